@@ -1,0 +1,147 @@
+#include "core/textfile.h"
+
+#include "platform/fileops.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+namespace {
+
+void SetError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QByteArray BreakBytes(LineBreak lineBreak)
+{
+    switch (lineBreak) {
+    case LineBreak::CrLf:
+        return QByteArrayLiteral("\r\n");
+    case LineBreak::Cr:
+        return QByteArrayLiteral("\r");
+    case LineBreak::Lf:
+    case LineBreak::None:
+        break;
+    }
+    return QByteArrayLiteral("\n");
+}
+
+// Several names of one file must all see the change, so such a file is rewritten in
+// place (its backup already holds the old bytes) instead of being replaced by a rename.
+bool WriteInPlace(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool WriteByRename(const QString &path, const QByteArray &bytes,
+                   const std::optional<platform::FileStatus> &status, QString *error)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    if (status)
+        platform::CopyOwnerTo(file.handle(), *status);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    platform::SyncDirectory(QFileInfo(path).absolutePath());
+    return true;
+}
+
+} // namespace
+
+void TextFileContent::AppendLine(const QString &text, LineBreak lineBreak)
+{
+    lines.append(text);
+    breaks.append(lineBreak);
+}
+
+void TextFile::SplitLines(QStringView text, TextFileContent &content)
+{
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        LineBreak lineBreak = c == u'\n' ? LineBreak::Lf : LineBreak::Cr;
+        const qsizetype end = i;
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+            lineBreak = LineBreak::CrLf;
+            ++i;
+        }
+        content.AppendLine(text.mid(start, end - start).toString(), lineBreak);
+        start = i + 1;
+    }
+    if (start < n)
+        content.AppendLine(text.mid(start).toString(), LineBreak::None);
+}
+
+std::optional<TextFileContent> TextFile::Read(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        SetError(error, file.errorString());
+        return std::nullopt;
+    }
+    TextFileContent content;
+    content.encoding = TextCodec::DetectEncoding(bytes);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(TextCodec::BomLength(content.encoding));
+    SplitLines(TextCodec::Decode(body, content.encoding), content);
+    return content;
+}
+
+QByteArray TextFile::Serialize(const TextFileContent &content)
+{
+    QByteArray out = TextCodec::Bom(content.encoding);
+    const qsizetype count = content.lines.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        out += TextCodec::Encode(content.lines[i], content.encoding);
+        const LineBreak lineBreak = i < content.breaks.size() ? content.breaks[i] : LineBreak::Lf;
+        if (lineBreak != LineBreak::None || i + 1 < count)
+            out += TextCodec::Encode(QString::fromLatin1(BreakBytes(lineBreak)), content.encoding);
+    }
+    return out;
+}
+
+bool TextFile::Write(const QString &path, const TextFileContent &content, QString *error)
+{
+    return WriteBytes(path, Serialize(content), error);
+}
+
+bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    const auto status = platform::StatusOf(target);
+    if (status && !platform::IsWritableByUser(target)) {
+        SetError(error, u"The file is read-only."_s);
+        return false;
+    }
+    if (status && status->linkCount > 1)
+        return WriteInPlace(target, bytes, error);
+    return WriteByRename(target, bytes, status, error);
+}
+
+} // namespace quarrix

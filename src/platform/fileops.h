@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace quarrix::platform {
+
+/// Facts about one existing path, links followed.
+struct FileStatus
+{
+    bool isRegularFile = false;
+    bool isDirectory = false;
+    qint64 size = 0;
+    qint64 modifiedMsecsSinceEpoch = 0; ///< last write time, UTC
+    quint64 linkCount = 0;
+    unsigned int ownerId = 0;
+    unsigned int groupId = 0;
+};
+
+/// The status of a path (links followed), or nothing when it cannot be read.
+std::optional<FileStatus> StatusOf(const QString &path);
+
+/// Whether the current user may write the file (the "read-only" attribute, inverted);
+/// a file without any write permission bit is read-only for every user.
+bool IsWritableByUser(const QString &path);
+
+/// Gives an open file the owner and group of another file, where permitted; a failure
+/// is ignored on purpose (only the owner or root may change owners).
+void CopyOwnerTo(int fileDescriptor, const FileStatus &status);
+
+/// Flushes a folder's entries to disk, so a rename inside it survives a crash.
+bool SyncDirectory(const QString &path);
+
+/// The text of the last operating-system error of this thread.
+QString LastErrorText();
+
+} // namespace quarrix::platform

@@ -1,0 +1,60 @@
+#include "platform/fileops.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarrix::platform {
+
+std::optional<FileStatus> StatusOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    FileStatus status;
+    status.isRegularFile = S_ISREG(st.st_mode);
+    status.isDirectory = S_ISDIR(st.st_mode);
+    status.size = st.st_size;
+    status.modifiedMsecsSinceEpoch =
+        qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec / 1000000);
+    status.linkCount = st.st_nlink;
+    status.ownerId = st.st_uid;
+    status.groupId = st.st_gid;
+    return status;
+}
+
+bool IsWritableByUser(const QString &path)
+{
+    // A file without any write permission bit counts as read-only even for root, who
+    // could write it anyway: the bits say that someone marked it so.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    return ::access(name.constData(), W_OK) == 0 && ::stat(name.constData(), &st) == 0 &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+void CopyOwnerTo(int fileDescriptor, const FileStatus &status)
+{
+    // Only root (or the owner, for the group) may do this; others keep their own.
+    [[maybe_unused]] const int ignored = ::fchown(fileDescriptor, status.ownerId, status.groupId);
+}
+
+bool SyncDirectory(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString LastErrorText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace quarrix::platform
