@@ -37,9 +37,14 @@ class DeviceView
 public:
     explicit DeviceView(QIODevice &device) : m_device(device), m_size(device.size()) {}
 
+    bool Contains(qint64 offset, qint64 length) const
+    {
+        return offset >= 0 && length >= 0 && offset <= m_size && length <= m_size - offset;
+    }
+
     bool ReadAt(qint64 offset, char *buffer, qint64 length) const
     {
-        if (offset < 0 || length < 0 || offset > m_size || length > m_size - offset)
+        if (!Contains(offset, length))
             return false;
         return m_device.seek(offset) && m_device.read(buffer, length) == length;
     }
@@ -107,7 +112,11 @@ std::optional<PeLayout> ReadLayout(const DeviceView &view)
     const std::optional<quint32> resourceRva = view.U32At(resourceDirectory);
     if (!resourceRva || *resourceRva == 0)
         return std::nullopt;
-    return PeLayout{*resourceRva, optionalHeader + *optionalHeaderSize, *sectionCount};
+    // A section table that does not fit in the file marks a damaged file.
+    const PeLayout layout{*resourceRva, optionalHeader + *optionalHeaderSize, *sectionCount};
+    if (!view.Contains(layout.sectionTableOffset, layout.sectionCount * kSectionHeaderSize))
+        return std::nullopt;
+    return layout;
 }
 
 std::optional<Section> ReadSection(const DeviceView &view, qint64 offset)
