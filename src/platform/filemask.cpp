@@ -2,14 +2,13 @@
 
 namespace quarrix::platform {
 
-char32_t FileMask::FoldedCodeUnit(QChar c)
+char32_t FileMask::FoldedNonAscii(QChar c)
 {
-    const char16_t unit = c.unicode();
-    if (unit < 0x80)
-        return unit >= u'a' && unit <= u'z' ? char32_t(unit - 0x20) : char32_t(unit);
+    // Each half of a surrogate pair stands for itself: names compare code unit by code
+    // unit.
     if (c.isSurrogate())
-        return unit;
-    return QChar::toUpper(char32_t(unit));
+        return c.unicode();
+    return QChar::toUpper(char32_t(c.unicode()));
 }
 
 bool FileMask::Matches(QStringView mask, QStringView name)

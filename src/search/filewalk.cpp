@@ -6,6 +6,8 @@
 #include <QDir>
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace quarrix {
 
 using platform::DirEntry;
@@ -28,6 +30,13 @@ bool IsSelected(quint32 attributes, quint32 word)
 QString ReportedPath(const QString &startDir)
 {
     return QDir::cleanPath(QDir(startDir).absolutePath());
+}
+
+// The decimal text of a hit count; the common "0" is one shared string.
+QString HitsText(int hitsCount)
+{
+    static const QString zero = u"0"_s;
+    return hitsCount == 0 ? zero : QString::number(hitsCount);
 }
 
 } // namespace
@@ -183,7 +192,7 @@ bool FileWalk::Emit(const std::vector<ContentTestJob *> &jobs, FoundFileList &ou
             continue;
         out.filesFound.append(job->path);
         try {
-            out.matchHitsCountList.append(QString::number(job->hitsCount));
+            out.matchHitsCountList.append(HitsText(job->hitsCount));
         } catch (const std::bad_alloc &) {
             out.filesFound.removeLast(); // keeps both lists of the same length
             throw;

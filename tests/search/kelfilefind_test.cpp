@@ -430,7 +430,6 @@ TEST(KelFileFind, ThreadRunGivesTheSameListAndTerminatesOnTheOwnersThread)
     std::atomic<int> directories{0};
     finder.SetOnChangeDirectory([&](TKelFileFind *, const QString &) { ++directories; });
     int terminations = 0;
-    finder.SetOnTerminate([](TKelFileFind *) {});
     ASSERT_TRUE(finder.ThreadExecute());
     EXPECT_FALSE(finder.ThreadExecute()) << "one worker at a time";
     ASSERT_TRUE(WaitForTermination(finder, terminations));
