@@ -80,7 +80,10 @@ EKelFileFind::EKelFileFind(const QString &message)
 
 EKelFileFindOutOfResources::EKelFileFindOutOfResources() : EKelFileFind(OutOfResourcesMessage()) {}
 
-TKelFileFind::TKelFileFind(QObject *owner) : QObject(owner) {}
+TKelFileFind::TKelFileFind(QObject *owner) : QObject(owner)
+{
+    m_splitter.SetBreakString(u";"_s);
+}
 
 TKelFileFind::~TKelFileFind()
 {
@@ -90,10 +93,17 @@ TKelFileFind::~TKelFileFind()
     }
 }
 
+QStringList TKelFileFind::SplitList(const QString &value)
+{
+    m_splitter.SetBaseString(value);
+    m_splitter.BreakApart();
+    return m_splitter.StringList();
+}
+
 void TKelFileFind::SetStartDir(const QString &value)
 {
     m_startDirs.clear();
-    for (const QString &item : value.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &item : SplitList(value)) {
         const std::optional<platform::FileStatus> status = platform::StatusOf(item);
         if (status && status->isDirectory)
             m_startDirs.append(PathHelpers::ExcludeTrailingPathDelimiter(item));
@@ -102,7 +112,7 @@ void TKelFileFind::SetStartDir(const QString &value)
 
 void TKelFileFind::SetFilePattern(const QString &value)
 {
-    m_masks = value.split(u';', Qt::SkipEmptyParts);
+    m_masks = SplitList(value);
 }
 
 void TKelFileFind::SetFileType(TFileType value)

@@ -2,6 +2,7 @@
 
 #include "core/langtype.h"
 #include "search/filewalk.h"
+#include "search/kelbreakapart.h"
 #include "search/kelmatch.h"
 
 #include <QElapsedTimer>
@@ -165,6 +166,8 @@ public:
     bool ThreadRunning() const { return m_thread != nullptr; }
 
 private:
+    /// Splits a ";"-separated list, dropping empty items.
+    QStringList SplitList(const QString &value);
     void ConfigureMatcher();
     FileWalkSettings WalkSettings();
     void RunWalk();
@@ -189,6 +192,7 @@ private:
     TChangeDirectoryEvent m_onChangeDirectory;
     TNotifyEvent m_onTerminate;
 
+    TKelBreakApart m_splitter;
     TKelMatch m_match;
     FoundFileList m_found;
     qint64 m_executionTime = 0;
