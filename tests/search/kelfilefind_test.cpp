@@ -468,3 +468,42 @@ TEST(KelFileFind, ThreadTerminateStopsBeforeTheNextFile)
     finder.ThreadTerminate();
     EXPECT_FALSE(finder.ThreadRunning());
 }
+
+TEST(KelFileFind, StoppedContentSearchKeepsAPrefixOfTheFullResult)
+{
+    TempDir dir;
+    LayOutTree(dir);
+    for (int i = 0; i < 50; ++i)
+        dir.write(u"many/f%1.txt"_s.arg(i, 2, 10, QChar(u'0')), "hit");
+    TKelFileFind complete;
+    complete.SetMatchEnabled(true);
+    complete.SetMatchString(u"hit"_s);
+    const QStringList full = Find(complete, dir, u"*.txt;*.dat"_s);
+
+    TKelFileFind finder;
+    finder.SetStartDir(dir.path());
+    finder.SetFilePattern(u"*.txt;*.dat"_s);
+    finder.SetMatchEnabled(true);
+    finder.SetMatchString(u"hit"_s);
+    std::promise<void> reached;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Stops the worker inside "many", while the contents of earlier files may or may not
+    // have been tested yet.
+    finder.SetOnChangeDirectory([&](TKelFileFind *, const QString &path) {
+        if (path.endsWith(u"/many"_s)) {
+            reached.set_value();
+            released.wait();
+        }
+    });
+    int terminations = 0;
+    ASSERT_TRUE(finder.ThreadExecute());
+    reached.get_future().wait();
+    finder.ThreadTerminate();
+    release.set_value();
+    ASSERT_TRUE(WaitForTermination(finder, terminations));
+    const QStringList found = Relative(dir, finder.FilesFound());
+    EXPECT_LT(found.size(), full.size());
+    EXPECT_EQ(found, full.mid(0, found.size()));
+    EXPECT_EQ(finder.MatchHitsCountList().size(), found.size());
+}
