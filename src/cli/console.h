@@ -17,6 +17,11 @@ public:
 };
 
 /// Exit statuses of the command line.
-enum ExitStatus { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+enum ExitStatus
+{
+    kExitOk = 0,
+    kExitFailure = 1,
+    kExitUsage = 2
+};
 
 } // namespace quarrix::cli

@@ -11,10 +11,7 @@ constexpr qsizetype kMaxWidth = 100;
 const QByteArray kClearLine = QByteArrayLiteral("\r\x1b[K");
 } // namespace
 
-ProgressLine::ProgressLine()
-    : m_enabled(platform::IsTerminal(platform::StandardStream::Error))
-{
-}
+ProgressLine::ProgressLine() : m_enabled(platform::IsTerminal(platform::StandardStream::Error)) {}
 
 void ProgressLine::Show(const QString &text)
 {

@@ -9,7 +9,13 @@
 namespace quarrix::cli {
 
 /// The output formats of the command line's row listing.
-enum class RowFormat { Table, Tsv, Csv, Json };
+enum class RowFormat
+{
+    Table,
+    Tsv,
+    Csv,
+    Json
+};
 
 /// Turns result rows into the bytes of one output format. File names are written in
 /// the system's code page, so every name comes out as the bytes it has on disk.

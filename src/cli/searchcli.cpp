@@ -4,9 +4,9 @@
 #include "cli/progressline.h"
 #include "cli/rowformatter.h"
 #include "commands/searchcommand.h"
+#include "platform/terminal.h"
 #include "search/kelfilefind.h"
 #include "settings/optionsrecord.h"
-#include "platform/terminal.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -31,7 +31,8 @@ void AddOptions(QCommandLineParser &parser)
         {{u"s"_s, u"string"_s}, u"Search string; * ? and [...] are wildcards."_s, u"TEXT"_s},
         {{u"c"_s, u"case-sensitive"_s}, u"Compare letters exactly."_s},
         {{u"n"_s, u"no-recursive"_s}, u"List the start directories only."_s},
-        {{u"o"_s, u"option"_s}, u"Set an option by its stored name (repeatable)."_s,
+        {{u"o"_s, u"option"_s},
+         u"Set an option by its stored name (repeatable)."_s,
          u"NAME=VALUE"_s},
         {{u"f"_s, u"format"_s}, u"Output format: table, tsv, csv or json."_s, u"FORMAT"_s},
         {{u"h"_s, u"help"_s}, u"Show this help."_s},
@@ -76,7 +77,8 @@ QString ReadArguments(const QCommandLineParser &parser, SearchArguments &args)
     }
     const bool toTerminal = platform::IsTerminal(platform::StandardStream::Output);
     args.format = toTerminal ? RowFormat::Table : RowFormat::Tsv;
-    if (parser.isSet(u"format"_s) && !RowFormatter::ParseFormat(parser.value(u"format"_s), args.format))
+    if (parser.isSet(u"format"_s) &&
+        !RowFormatter::ParseFormat(parser.value(u"format"_s), args.format))
         return u"unknown format \"%1\" (table, tsv, csv or json)"_s.arg(parser.value(u"format"_s));
     return {};
 }
@@ -109,10 +111,13 @@ int SearchCli::Run(const QStringList &arguments)
     TSearchCommand::DesignFinder(finder);
     TSearchCommand::ApplyFinderOptions(finder, args.options);
     ProgressLine progress;
-    finder.SetOnChangeDirectory(
-        [&progress](const QString &directory) { progress.Show(u"Searching "_s + directory); });
+    finder.SetOnChangeDirectory([&progress](TKelFileFind *, const QString &directory) {
+        progress.Show(u"Searching "_s + directory);
+    });
     TSearchHooks hooks;
-    hooks.status = [&progress](const QString &text) { progress.Show(text); };
+    hooks.status = [&progress](const QString &text) {
+        progress.Show(text);
+    };
     const TSearchOutcome outcome = TSearchCommand(finder, args.options).Run(args.request, hooks);
     progress.Clear();
 

@@ -21,8 +21,7 @@ ResultRowFactory::ResultRowFactory(const TOptionsRecord &options, const QLocale 
     : m_options(options), m_locale(locale),
       m_dateTimeFormat(locale.dateFormat(QLocale::ShortFormat) + u' ' +
                        locale.timeFormat(QLocale::ShortFormat))
-{
-}
+{}
 
 ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCount) const
 {
@@ -40,7 +39,7 @@ ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCoun
 
 QString ResultRowFactory::DetailsText(const QString &path) const
 {
-    return m_options.DisplayFileDetails ? GetFileDetails(path) : QString();
+    return m_options.DisplayFileDetails ? FileDetails::GetFileDetails(path) : QString();
 }
 
 QString ResultRowFactory::HashText(const QString &path) const

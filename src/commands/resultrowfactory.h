@@ -14,7 +14,8 @@ class ResultRowFactory
 {
 public:
     /// The date and time formats are taken from the locale once, here.
-    explicit ResultRowFactory(const TOptionsRecord &options, const QLocale &locale = QLocale::system());
+    explicit ResultRowFactory(const TOptionsRecord &options,
+                              const QLocale &locale = QLocale::system());
 
     ResultRow MakeRow(const QString &path, const QString &hitsCount) const;
 

@@ -23,8 +23,7 @@ void Report(const std::function<void(const QString &)> &status, const QString &t
 
 TSearchCommand::TSearchCommand(TKelFileFind &finder, const TOptionsRecord &options)
     : m_finder(finder), m_options(options)
-{
-}
+{}
 
 void TSearchCommand::DesignFinder(TKelFileFind &finder)
 {
@@ -113,11 +112,12 @@ TSearchOutcome TSearchCommand::Run(const TSearchRequest &request, const TSearchH
     return BuildRows(hooks, timer);
 }
 
-QString TSearchCommand::StatusText(qsizetype rows, int hits, qint64 elapsedMilliseconds,
+QString TSearchCommand::StatusText(qsizetype rows, qint64 hits, qint64 elapsedMilliseconds,
                                    int unreadableFiles)
 {
     QString text = u"%1 file(s) found - %2 hit(s) count - %3"_s.arg(
-        QString::number(rows), QString::number(hits), DurationText(elapsedMilliseconds, kSecondsMode));
+        QString::number(rows), QString::number(hits),
+        DurationText(elapsedMilliseconds, kSecondsMode));
     if (unreadableFiles > 0)
         text += u" - %1 file(s) could not be read"_s.arg(unreadableFiles);
     return text;

@@ -27,7 +27,7 @@ struct TSearchRequest
 struct TSearchOutcome
 {
     std::vector<ResultRow> rows;
-    int hitsCount = 0;
+    qint64 hitsCount = 0;
     qint64 elapsedMilliseconds = 0;
     int unreadableFiles = 0;
     bool stopped = false;
@@ -72,7 +72,7 @@ public:
     TSearchOutcome BuildRows(const TSearchHooks &hooks, const QElapsedTimer &sinceStart);
 
     /// "12 file(s) found - 30 hit(s) count - 2 second(s)", plus the unreadable files.
-    static QString StatusText(qsizetype rows, int hits, qint64 elapsedMilliseconds,
+    static QString StatusText(qsizetype rows, qint64 hits, qint64 elapsedMilliseconds,
                               int unreadableFiles);
 
 private:

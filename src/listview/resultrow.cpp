@@ -8,8 +8,9 @@ namespace quarrix {
 
 const QStringList &ResultRow::ColumnCaptions()
 {
-    static const QStringList captions = {u"Name"_s,     u"Details"_s,    u"Size"_s, u"Date Modified"_s,
-                                         u"Location"_s, u"Hits Count"_s, u"Hash"_s};
+    static const QStringList captions = {u"Name"_s,          u"Details"_s,  u"Size"_s,
+                                         u"Date Modified"_s, u"Location"_s, u"Hits Count"_s,
+                                         u"Hash"_s};
     return captions;
 }
 

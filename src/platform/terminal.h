@@ -4,7 +4,11 @@
 
 namespace quarrix::platform {
 
-enum class StandardStream { Output, Error };
+enum class StandardStream
+{
+    Output,
+    Error
+};
 
 /// Whether the stream is connected to a terminal.
 bool IsTerminal(StandardStream stream);

@@ -43,6 +43,11 @@ public:
     }
 
     constexpr bool Contains(TFileAttr member) const { return (m_bits >> member) & 1u; }
+    /// Adds the member when `present`, else removes it.
+    constexpr void Set(TFileAttr member, bool present)
+    {
+        m_bits = present ? quint8(m_bits | (1u << member)) : quint8(m_bits & ~(1u << member));
+    }
     constexpr quint8 Bits() const { return m_bits; }
     /// The OR of the members' attribute bits: since member n stands for bit 1 << n, the
     /// word is the set's byte without the ftNormal bit.

@@ -24,7 +24,8 @@ CliRun RunCli(const QStringList &arguments)
     CliRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.errLines = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    run.errLines =
+        QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     return run;
 }
 
@@ -66,8 +67,8 @@ TEST_F(SearchCliTest, ListsMatchingFilesAsTsvWithStatusLineLast)
 TEST_F(SearchCliTest, OptionsChangeWhatIsListed)
 {
     const CliRun run = RunCli({u"search"_s, u"-o"_s, u"SkipBackupFiles=0"_s, u"-o"_s,
-                               u"SkipHiddenAndSystemFiles=false"_s, u"-o"_s,
-                               u"DisplayFileHash=1"_s, u"-n"_s, u"-f"_s, u"json"_s, dir.path()});
+                               u"SkipHiddenAndSystemFiles=false"_s, u"-o"_s, u"DisplayFileHash=1"_s,
+                               u"-n"_s, u"-f"_s, u"json"_s, dir.path()});
     ASSERT_EQ(run.exitCode, 0);
     const QStringList lines = run.outLines();
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString(); // the backup is listed, b.txt last
@@ -104,8 +105,8 @@ TEST_F(SearchCliTest, UsageErrorsExitWithTwoAndNameTheProblem)
 
 TEST_F(SearchCliTest, MissingDirectoryIsReportedAndSearchStillEnds)
 {
-    const CliRun run =
-        RunCli({u"search"_s, u"-m"_s, u"*.log"_s, dir.filePath(u"missing"_s) + u";"_s + dir.path()});
+    const CliRun run = RunCli(
+        {u"search"_s, u"-m"_s, u"*.log"_s, dir.filePath(u"missing"_s) + u";"_s + dir.path()});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.outLines().size(), 2);
     EXPECT_TRUE(run.errLines.first().contains(u"missing"_s));
