@@ -47,6 +47,8 @@ FileWalk::FileWalk(FileWalkSettings settings, const std::atomic<bool> &stopReque
 
 void FileWalk::Run(FoundFileList &out)
 {
+    if (m_settings.masks.isEmpty())
+        return; // the walk is made once per mask: without masks no directory is entered
     if (m_settings.matcher)
         m_tester.emplace(*m_settings.matcher, m_stopRequested);
     std::vector<StartDirFinds> finds;

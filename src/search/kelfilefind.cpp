@@ -83,6 +83,7 @@ EKelFileFindOutOfResources::EKelFileFindOutOfResources() : EKelFileFind(OutOfRes
 TKelFileFind::TKelFileFind(QObject *owner) : QObject(owner)
 {
     m_splitter.SetBreakString(u";"_s);
+    m_match.SetSourceIsFile(true);
 }
 
 TKelFileFind::~TKelFileFind()
