@@ -111,7 +111,6 @@ public:
         m_pos += literal.size();
         return true;
     }
-    bool Peek(QStringView literal) const { return m_text.sliced(m_pos).startsWith(literal); }
 
 private:
     QStringView m_text;
@@ -320,24 +319,25 @@ std::optional<double> ParseDecimal(QStringView text, QStringView group, QStringV
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '+' || *p == '-'))
         ++p;
+    const auto skipDigits = [&p, end] {
+        const char *const first = p;
+        while (p != end && *p >= '0' && *p <= '9')
+            ++p;
+        return p - first;
+    };
     const char *const mantissa = p;
-    int digits = 0;
-    while (p != end && *p >= '0' && *p <= '9')
-        ++p, ++digits;
-    if (p != end && *p == '.')
+    qsizetype digits = skipDigits();
+    if (p != end && *p == '.') {
         ++p;
-    while (p != end && *p >= '0' && *p <= '9')
-        ++p, ++digits;
+        digits += skipDigits();
+    }
     if (digits == 0)
         return std::nullopt;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         if (p != end && (*p == '+' || *p == '-'))
             ++p;
-        const char *const exponent = p;
-        while (p != end && *p >= '0' && *p <= '9')
-            ++p;
-        if (p == exponent)
+        if (skipDigits() == 0)
             return std::nullopt;
     }
     if (p != end)

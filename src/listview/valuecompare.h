@@ -18,7 +18,8 @@ namespace quarrix {
 /// construction, so one instance compares the many pairs of a sort cheaply. Because
 /// the kind is chosen per pair, a column mixing kinds has no total order: sort with an
 /// algorithm that stays in bounds for such a comparison (std::stable_sort), never one
-/// that relies on a strict weak ordering (std::sort).
+/// that relies on a strict weak ordering (std::sort). An instance serves one thread at
+/// a time (its collator is not shared between threads).
 class ValueCompare
 {
 public:
@@ -59,7 +60,6 @@ private:
         Month,
         Year
     };
-    struct TimeOfDay;
     class Scanner;
 
     void CaptureDateFormat(const QString &format);
