@@ -17,7 +17,8 @@ std::vector<quarrix::ResultRow> MakeRows(int count)
     std::vector<quarrix::ResultRow> rows(static_cast<std::size_t>(count));
     for (auto &row : rows) {
         row.caption = stems[random() % 5] + QString::number(random() % 100000) + exts[random() % 4];
-        row.subItems[quarrix::siSize] = QLocale::system().toString(qlonglong(random() % 50000)) + u" KB"_s;
+        row.subItems[quarrix::siSize] =
+            QLocale::system().toString(qlonglong(random() % 50000)) + u" KB"_s;
     }
     return rows;
 }
@@ -33,8 +34,14 @@ void SortByColumn(benchmark::State &state, int column)
     }
 }
 
-void BM_SortByName(benchmark::State &state) { SortByColumn(state, 0); }
-void BM_SortBySize(benchmark::State &state) { SortByColumn(state, quarrix::siSize + 1); }
+void BM_SortByName(benchmark::State &state)
+{
+    SortByColumn(state, 0);
+}
+void BM_SortBySize(benchmark::State &state)
+{
+    SortByColumn(state, quarrix::siSize + 1);
+}
 
 } // namespace
 

@@ -38,9 +38,6 @@ public:
     /// thousands separators removed and its decimal separator read as ".".
     std::optional<double> NumberValue(QStringView text) const;
 
-private:
-    static int CurrentYear();
-
     enum class DottedKind
     {
         No,
@@ -52,6 +49,22 @@ private:
         DottedKind kind = DottedKind::No;
         qint64 value = 0;
     };
+
+    /// The values one text has in each kind, so that a sort reads every text once
+    /// instead of once per comparison.
+    struct Key
+    {
+        std::optional<qint64> dateTime;
+        std::optional<double> number;
+        Dotted dotted;
+        QCollatorSortKey text;
+    };
+    Key MakeKey(QStringView text) const;
+    /// The same order as Compare on the two texts the keys were made from.
+    static int CompareKeys(const Key &a, const Key &b);
+
+private:
+    static int CurrentYear();
     static Dotted DottedValue(QStringView text);
 
     enum class DatePart
