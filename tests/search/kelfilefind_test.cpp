@@ -2,6 +2,7 @@
 
 #include "support/tempdir.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -10,14 +11,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Lets failed expectations print paths as text.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace Qt::Literals::StringLiterals;
 using namespace quarrix;
@@ -290,6 +283,19 @@ TEST(KelFileFind, DepthFilterMeasuresFromTheCommonRoot)
         EXPECT_EQ(Relative(dir, finder.FilesFound()), c.expected);
         EXPECT_EQ(finder.MatchHitsCountList().size(), c.expected.size());
     }
+
+    // A relative start directory counts as its absolute form, the one the paths carry
+    // (resolved against the current directory, as the walk resolved it).
+    const QString previousCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TKelFileFind relative;
+    relative.SetStartDir(u"Data/"_s);
+    relative.SetFilePattern(u"*.txt"_s);
+    relative.Execute();
+    const int removed = relative.FilterFilesFoundDepth(0, 0);
+    QDir::setCurrent(previousCurrent);
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(Relative(dir, relative.FilesFound()), QStringList{u"Data/a.txt"_s});
 
     TKelFileFind noStartDir;
     noStartDir.SetFilesFound({dir.filePath(u"Data/a.txt"_s)});
