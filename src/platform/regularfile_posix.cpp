@@ -1,5 +1,7 @@
 #include "platform/regularfile.h"
 
+#include "platform/codepage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,7 @@ bool OpenRegularFileForReading(QFile &file)
     // them). Should the path change between the test and the open, O_NONBLOCK keeps
     // open() from waiting for a writer on a FIFO, and the type is tested again on the
     // open descriptor before blocking reads are restored.
-    const QByteArray name = QFile::encodeName(file.fileName());
+    const QByteArray name = EncodePath(file.fileName());
     struct stat st = {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
