@@ -83,6 +83,29 @@ private:
     std::vector<char> m_raw;
 };
 
+// Lower-cases the ASCII letters of `count` bytes, eight at a time: a byte gets bit 5
+// set when it is below 0x80 and between 'A' and 'Z'.
+void AsciiLowerCopy(const char *src, char *dst, qsizetype count)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        quint64 x;
+        std::memcpy(&x, src + i, 8);
+        const quint64 low7 = x & ~kHigh;
+        const quint64 aboveZ = low7 + (0x7F - 'Z') * kOnes;
+        const quint64 atLeastA = low7 + (0x80 - 'A') * kOnes;
+        const quint64 upper = (atLeastA ^ aboveZ) & ~x & kHigh;
+        x |= upper >> 2;
+        std::memcpy(dst + i, &x, 8);
+    }
+    for (; i < count; ++i) {
+        const char c = src[i];
+        dst[i] = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
+    }
+}
+
 // Search helpers per unit type: bytes of ANSI/UTF-8 text, or UTF-16 code units.
 qsizetype FindUnit(const char *buf, qsizetype from, qsizetype to, char c)
 {
@@ -98,11 +121,12 @@ qsizetype FindUnit(const char16_t *buf, qsizetype from, qsizetype to, char c)
 
 qsizetype FindLastBreak(const char *buf, qsizetype from, qsizetype to)
 {
+    // A CR only counts after the last LF, so most files search for it in a short tail.
     const void *lf = ::memrchr(buf + from, '\n', size_t(to - from));
-    const void *cr = ::memrchr(buf + from, '\r', size_t(to - from));
     const qsizetype lfAt = lf ? static_cast<const char *>(lf) - buf : -1;
-    const qsizetype crAt = cr ? static_cast<const char *>(cr) - buf : -1;
-    return std::max(lfAt, crAt);
+    const qsizetype crFrom = lf ? lfAt + 1 : from;
+    const void *cr = ::memrchr(buf + crFrom, '\r', size_t(to - crFrom));
+    return cr ? static_cast<const char *>(cr) - buf : lfAt;
 }
 
 qsizetype FindLastBreak(const char16_t *buf, qsizetype from, qsizetype to)
@@ -144,7 +168,10 @@ public:
                 Source &source, TextEncoding encoding, LineTester &tester,
                 const WildcardPattern &pattern)
         : m_buf(buffer), m_size(filled), m_pos(start), m_atEnd(atEnd), m_source(source),
-          m_encoding(encoding), m_tester(tester)
+          m_encoding(encoding), m_tester(tester),
+          m_countRawHits(sizeof(Unit) == 1 && pattern.CountsHits() &&
+                         pattern.HitsLiteral().size() == pattern.SearchLength()),
+          m_countUpToNul(pattern.SearchLength() > 1)
     {
         PrepareLiteral(pattern.MatchLiteral(), pattern.LiteralIgnoresCase(), m_matchLiteral);
         PrepareLiteral(pattern.HitsLiteral(), pattern.LiteralIgnoresCase(), m_hitsLiteral);
@@ -163,11 +190,13 @@ public:
                     return false;
                 continue;
             }
+            if (m_countRawHits && !m_tester.NeedsMatch() && CountRawHits())
+                continue;
             const Literal &literal = m_tester.NeedsMatch() ? m_matchLiteral : m_hitsLiteral;
             qsizetype lineStart = m_pos;
             qsizetype breakFrom = m_pos;
             if (literal.length > 0) {
-                const qsizetype found = FindLiteral(literal, std::max(m_pos, m_searchFrom));
+                const qsizetype found = FindLiteral(literal, std::max(m_pos, m_searchFrom), m_size);
                 if (found < 0) {
                     if (m_atEnd)
                         return true;
@@ -219,25 +248,65 @@ private:
         }
     }
 
-    qsizetype FindLiteral(const Literal &literal, qsizetype from)
+    qsizetype FindLiteral(const Literal &literal, qsizetype from, qsizetype to)
     {
         if constexpr (sizeof(Unit) == 1) {
             const char *haystack = m_buf.data();
             if (literal.folds) {
-                FoldUpTo(m_size);
+                FoldUpTo(to);
                 haystack = m_folded.data();
             }
-            const void *hit = ::memmem(haystack + from, size_t(m_size - from),
+            const void *hit = ::memmem(haystack + from, size_t(to - from),
                                        literal.bytes.constData(), size_t(literal.bytes.size()));
             return hit ? static_cast<const char *>(hit) - haystack : -1;
         } else {
             // Qt's case folding finds every ASCII-case match, and possibly a few more.
             const qsizetype at =
-                QStringView(m_buf.data() + from, m_size - from)
+                QStringView(m_buf.data() + from, to - from)
                     .indexOf(literal.text, 0,
                              literal.folds ? Qt::CaseInsensitive : Qt::CaseSensitive);
             return at >= 0 ? from + at : -1;
         }
+    }
+
+    // Once only hits are left to count and the search string is a literal of its own,
+    // its occurrences in the bytes are its hits (an occurrence in the decoded text has
+    // one in the bytes and back), so the complete lines in the buffer are counted at
+    // once without decoding them. A line with a NUL goes the way of single lines, since
+    // a longer search string is counted only before it. False when nothing was counted.
+    bool CountRawHits()
+    {
+        qsizetype end = m_size;
+        if (!m_atEnd) {
+            const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, m_size);
+            if (lastBreak < 0)
+                return false;
+            end = lastBreak + 1;
+        }
+        if (m_countUpToNul) {
+            const qsizetype nul = NextOf('\0', m_nextNul, m_pos);
+            if (nul < end) {
+                const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, nul);
+                end = lastBreak >= 0 ? lastBreak + 1 : m_pos;
+            }
+        }
+        if (end <= m_pos)
+            return false;
+        m_tester.AddHits(CountLiteral(m_hitsLiteral, m_pos, end));
+        if (m_buf[end - 1] == '\n' || m_buf[end - 1] == '\r')
+            ConsumeBreak(end - 1);
+        else
+            m_pos = end;
+        return true;
+    }
+
+    qint64 CountLiteral(const Literal &literal, qsizetype from, qsizetype to)
+    {
+        qint64 count = 0;
+        for (qsizetype at = FindLiteral(literal, from, to); at >= 0;
+             at = FindLiteral(literal, at + 1, to))
+            ++count;
+        return count;
     }
 
     // Keeps an ASCII-lower-cased copy of the buffer for case-insensitive literal search.
@@ -245,11 +314,11 @@ private:
     {
         if (m_folded.size() < m_buf.size())
             m_folded.resize(m_buf.size());
-        for (qsizetype i = m_foldedTo; i < end; ++i) {
-            const char c = m_buf[i];
-            m_folded[i] = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
+        if (end > m_foldedTo) {
+            AsciiLowerCopy(m_buf.data() + m_foldedTo, m_folded.data() + m_foldedTo,
+                           end - m_foldedTo);
+            m_foldedTo = end;
         }
-        m_foldedTo = std::max(m_foldedTo, end);
     }
 
     qsizetype NextOf(char c, qsizetype &cached, qsizetype from)
@@ -357,7 +426,7 @@ private:
         m_size = kept;
         m_pos = std::max<qsizetype>(m_pos - keep, 0);
         m_searchFrom = std::max<qsizetype>(m_searchFrom - keep, 0);
-        m_nextLf = m_nextCr = -1;
+        m_nextLf = m_nextCr = m_nextNul = -1;
         const qsizetype room = qsizetype(m_buf.size()) - m_size;
         if (room < qsizetype(m_buf.size()) / 2 && qsizetype(m_buf.size()) < kCapacity)
             m_buf.resize(size_t(std::min(kCapacity, qsizetype(m_buf.size()) * 2)));
@@ -384,6 +453,9 @@ private:
     Literal m_hitsLiteral;
     qsizetype m_nextLf = -1;
     qsizetype m_nextCr = -1;
+    qsizetype m_nextNul = -1;
+    const bool m_countRawHits;
+    const bool m_countUpToNul;
     std::vector<char> m_folded;
     qsizetype m_foldedTo = 0;
     QString m_line;

@@ -293,6 +293,8 @@ TEST(KelMatchFile, EncodingsAndLineBreaks)
         {"laterlines.txt", "abc\nxyz abc\nabcabc", u"abc"_s, kCounting, true, 4},
         {"noliteral.txt", "a\nbb\n", u"??"_s, kCounting, true, 0},
         {"nullines.txt", QByteArray("a\0b\nab", 6), u"ab"_s, kCounting, true, 1},
+        {"nulafter.txt", QByteArray("ab\nx\0ab\nab aB\0ab", 18), u"Ab"_s, kCounting, true, 3},
+        {"nulafter1.txt", QByteArray("a\nx\0a\n\0a", 9), u"a"_s, kCounting, true, 3},
         {"cinonascii.txt", "X\xc3\x89Y", u"x\u00e9y"_s, kCounting, true, 0},
     };
     for (const auto &c : cases)
