@@ -30,6 +30,9 @@ public:
         return got;
     }
 
+    /// Reads on from the given unit of the text (a byte offset in the file).
+    bool Seek(qint64 unit) { return m_reader.Seek(unit); }
+
 private:
     RegularFileReader &m_reader;
 };
@@ -39,9 +42,16 @@ private:
 class Utf16Source
 {
 public:
-    Utf16Source(RegularFileReader &reader, bool bigEndian)
-        : m_reader(reader), m_bigEndian(bigEndian)
+    Utf16Source(RegularFileReader &reader, bool bigEndian, qint64 bomBytes)
+        : m_reader(reader), m_bigEndian(bigEndian), m_bomBytes(bomBytes)
     {}
+
+    /// Reads on from the given code unit of the text.
+    bool Seek(qint64 unit)
+    {
+        m_oddByte = -1;
+        return m_reader.Seek(m_bomBytes + unit * 2);
+    }
 
     qsizetype Convert(QByteArrayView bytes, bool atEnd, char16_t *dst)
     {
@@ -79,6 +89,7 @@ public:
 private:
     RegularFileReader &m_reader;
     bool m_bigEndian;
+    qint64 m_bomBytes;
     int m_oddByte = -1;
     std::vector<char> m_raw;
 };
@@ -204,7 +215,7 @@ public:
                     const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, m_size);
                     const qsizetype unfinished = lastBreak >= 0 ? lastBreak + 1 : m_pos;
                     m_searchFrom = std::max(unfinished, m_size - literal.length + 1);
-                    if (!MoveOn(unfinished))
+                    if (!MoveOn(unfinished, &literal))
                         return false;
                     continue;
                 }
@@ -219,7 +230,7 @@ public:
             } else if (m_atEnd) {
                 m_tester.TestLine(LineText(lineStart, m_size));
                 m_pos = m_size;
-            } else if (!MoveOn(lineStart)) {
+            } else if (!MoveOn(lineStart, nullptr)) {
                 return false;
             }
         }
@@ -250,6 +261,8 @@ private:
 
     qsizetype FindLiteral(const Literal &literal, qsizetype from, qsizetype to)
     {
+        if (to - from < literal.length)
+            return -1;
         if constexpr (sizeof(Unit) == 1) {
             const char *haystack = m_buf.data();
             if (literal.folds) {
@@ -377,12 +390,57 @@ private:
     }
 
     // Continues with the unfinished line that starts at `keep`: reads on when it is
-    // short, or tests it piece by piece when it would fill the buffer.
-    bool MoveOn(qsizetype keep)
+    // short, or else goes through it piece by piece. A long line that is only known to
+    // lack the literal so far is first searched for it to its end, and tested from its
+    // start (read again) only when it holds the literal.
+    bool MoveOn(qsizetype keep, const Literal *literal)
     {
         if (m_size - keep < kCapacity / 2)
             return Refill(keep);
+        if (literal)
+            return SkipLongLine(keep, *literal);
         return ScanLongLine(keep);
+    }
+
+    bool SkipLongLine(qsizetype start, const Literal &literal)
+    {
+        const qint64 lineUnit = m_bufferUnit + start;
+        qsizetype from = start;
+        for (;;) {
+            const qsizetype end = NextBreak(from);
+            const qsizetype stop = end >= 0 ? end : m_size;
+            if (FindLiteral(literal, std::max(from, m_searchFrom), stop) >= 0) {
+                if (!Rewind(lineUnit))
+                    return false;
+                return ScanLongLine(0);
+            }
+            if (end >= 0) {
+                ConsumeBreak(end);
+                return true;
+            }
+            if (m_atEnd) {
+                m_pos = m_size;
+                return true;
+            }
+            // Keep what a literal reaching into the next read may begin with.
+            const qsizetype keep = std::max(from, m_size - literal.length + 1);
+            m_searchFrom = keep;
+            if (!Refill(keep))
+                return false;
+            from = 0;
+        }
+    }
+
+    // Empties the buffer and reads on from the given unit of the text.
+    bool Rewind(qint64 unit)
+    {
+        if (!m_source.Seek(unit))
+            return false;
+        m_bufferUnit = unit;
+        m_size = m_pos = m_searchFrom = m_foldedTo = 0;
+        m_nextLf = m_nextCr = m_nextNul = -1;
+        m_skipLf = false;
+        return Refill(0);
     }
 
     bool ScanLongLine(qsizetype start)
@@ -416,6 +474,7 @@ private:
     bool Refill(qsizetype keep)
     {
         const qsizetype kept = m_size - keep;
+        m_bufferUnit += keep;
         std::memmove(m_buf.data(), m_buf.data() + keep, size_t(kept) * sizeof(Unit));
         if (m_foldedTo > keep) {
             std::memmove(m_folded.data(), m_folded.data() + keep, size_t(m_foldedTo - keep));
@@ -444,6 +503,7 @@ private:
     qsizetype m_size;           ///< units of text held in the buffer
     qsizetype m_pos;            ///< start of the first line not handled yet
     qsizetype m_searchFrom = 0; ///< where the literal may first occur
+    qint64 m_bufferUnit = 0;    ///< the text's unit held at the start of the buffer
     bool m_atEnd;
     bool m_skipLf = false;
     Source &m_source;
@@ -469,7 +529,7 @@ bool FileScanner::LooksBinary(QByteArrayView head)
     if (TextCodec::IsUtf16(encoding))
         return false;
     const qsizetype tested = std::min(head.size(), kBinaryTestBytes);
-    return std::memchr(head.data(), 0, size_t(tested)) != nullptr;
+    return tested > 0 && std::memchr(head.data(), 0, size_t(tested)) != nullptr;
 }
 
 FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern &pattern,
@@ -507,7 +567,7 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
                                               pattern);
         ok = scanner.Run();
     } else {
-        Utf16Source source(reader, encoding == TextEncoding::Utf16BE);
+        Utf16Source source(reader, encoding == TextEncoding::Utf16BE, bom);
         std::vector<char16_t> units(size_t(bufferBytes / 2 + 1));
         const qsizetype converted = source.Convert(head.sliced(bom), atEnd, units.data());
         LineScanner<char16_t, Utf16Source> scanner(units, converted, 0, atEnd, source, encoding,
