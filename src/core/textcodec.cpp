@@ -6,7 +6,9 @@ namespace quarrix {
 
 TextEncoding TextCodec::DetectEncoding(QByteArrayView head)
 {
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(head[i]); };
+    const auto byte = [&](qsizetype i) {
+        return static_cast<unsigned char>(head[i]);
+    };
     if (head.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
         return TextEncoding::Utf8;
     if (head.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE)

@@ -8,7 +8,13 @@
 namespace quarrix {
 
 /// The encodings a text file can have: chosen by its byte-order mark, else ANSI.
-enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+enum class TextEncoding
+{
+    Ansi,
+    Utf8,
+    Utf16LE,
+    Utf16BE
+};
 
 /// Encoding selection and conversion of text file contents.
 class TextCodec

@@ -107,7 +107,8 @@ std::optional<TextFileContent> TextFile::Read(const QString &path, QString *erro
     }
     TextFileContent content;
     content.encoding = TextCodec::DetectEncoding(bytes);
-    const QByteArrayView body = QByteArrayView(bytes).sliced(TextCodec::BomLength(content.encoding));
+    const QByteArrayView body =
+        QByteArrayView(bytes).sliced(TextCodec::BomLength(content.encoding));
     SplitLines(TextCodec::Decode(body, content.encoding), content);
     return content;
 }

@@ -10,7 +10,13 @@
 namespace quarrix {
 
 /// How a line ended in its file. A line that ended the file without a break has None.
-enum class LineBreak : quint8 { None, CrLf, Lf, Cr };
+enum class LineBreak : quint8
+{
+    None,
+    CrLf,
+    Lf,
+    Cr
+};
 
 /// A text file as lines: its encoding, each line's text and each line's own break.
 struct TextFileContent

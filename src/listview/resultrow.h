@@ -6,7 +6,15 @@
 namespace quarrix {
 
 /// Sub-item positions of a result row, after its caption (the Name column).
-enum ResultSubItem { siDetails = 0, siSize, siDateModified, siLocation, siHitsCount, siHash };
+enum ResultSubItem
+{
+    siDetails = 0,
+    siSize,
+    siDateModified,
+    siLocation,
+    siHitsCount,
+    siHash
+};
 
 /// One line of the result list: the file name as caption, six sub-items and a check
 /// mark. It keeps nothing else; a command rebuilds the full path from Location + name.

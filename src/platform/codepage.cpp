@@ -12,7 +12,9 @@ constexpr char16_t kEscapeBase = 0xDC80;
 int ValidSequenceLength(const unsigned char *p, qsizetype left, char32_t &code)
 {
     const unsigned char lead = p[0];
-    auto cont = [&](int i) { return i < left && (p[i] & 0xC0) == 0x80; };
+    auto cont = [&](int i) {
+        return i < left && (p[i] & 0xC0) == 0x80;
+    };
     if (lead >= 0xC2 && lead <= 0xDF) {
         if (!cont(1))
             return 0;

@@ -11,7 +11,8 @@ namespace quarrix::platform {
 
 std::optional<FileStatus> StatusOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     FileStatus status;
@@ -31,7 +32,8 @@ bool IsWritableByUser(const QString &path)
     // A file without any write permission bit counts as read-only even for root, who
     // could write it anyway: the bits say that someone marked it so.
     const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st
+    {};
     return ::access(name.constData(), W_OK) == 0 && ::stat(name.constData(), &st) == 0 &&
            (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }

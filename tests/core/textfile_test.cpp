@@ -12,7 +12,8 @@ using quarrix::TextFile;
 
 TEST(CodePage, InvalidUtf8BytesRoundTripUnchanged)
 {
-    const QByteArray bytes("Fran\xe7ois \xc3\xa9t\xc3\xa9 \xed\xa0\x80 \xf4\x90\x80\x80 \xc0\xaf end\xff");
+    const QByteArray bytes(
+        "Fran\xe7ois \xc3\xa9t\xc3\xa9 \xed\xa0\x80 \xf4\x90\x80\x80 \xc0\xaf end\xff");
     const QString text = quarrix::platform::AnsiDecode(bytes);
     EXPECT_EQ(text.left(5), u"Fran\xDCE7"_s);
     EXPECT_TRUE(text.contains(u"\u00e9t\u00e9"_s));
@@ -41,7 +42,8 @@ TEST(TextFile, SplitsAtEachKindOfBreak)
         {"", {}, {}},
         {"a", {u"a"_s}, {LineBreak::None}},
         {"a\r\nb\n", {u"a"_s, u"b"_s}, {LineBreak::CrLf, LineBreak::Lf}},
-        {"a\rb\n\rc", {u"a"_s, u"b"_s, u""_s, u"c"_s},
+        {"a\rb\n\rc",
+         {u"a"_s, u"b"_s, u""_s, u"c"_s},
          {LineBreak::Cr, LineBreak::Lf, LineBreak::Cr, LineBreak::None}},
         {"\n", {u""_s}, {LineBreak::Lf}},
     };
@@ -57,12 +59,9 @@ TEST(TextFile, ReadAndWriteKeepEveryByte)
 {
     quarrix::test::TempDir dir;
     const QByteArray samples[] = {
-        QByteArray("one\r\ntwo\nthree\rfour"),
-        QByteArray("\xEF\xBB\xBFutf8 \xc3\xa9\r\n"),
-        QByteArray("\xFF\xFEh\0i\0\r\0\n\0", 10),
-        QByteArray("\xFE\xFF\0h\0i\0\n", 8),
-        QByteArray("latin1 \xe9\0nul\n", 13),
-        QByteArray(),
+        QByteArray("one\r\ntwo\nthree\rfour"),    QByteArray("\xEF\xBB\xBFutf8 \xc3\xa9\r\n"),
+        QByteArray("\xFF\xFEh\0i\0\r\0\n\0", 10), QByteArray("\xFE\xFF\0h\0i\0\n", 8),
+        QByteArray("latin1 \xe9\0nul\n", 13),     QByteArray(),
     };
     int n = 0;
     for (const QByteArray &bytes : samples) {
