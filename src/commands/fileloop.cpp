@@ -70,6 +70,9 @@ FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
         // A modal question lets the window handle events, which may have removed rows.
         if (index >= rows.Count())
             break;
+        if (hooks.fileDone &&
+            (outcome == FileOutcome::Done || outcome == FileOutcome::DoneRowRemoved))
+            hooks.fileDone(path);
         switch (outcome) {
         case FileOutcome::Skipped:
             ++index;

@@ -38,17 +38,17 @@ QString ChoicesText(PromptButtons buttons)
 
 } // namespace
 
-StreamPrompt::StreamPrompt(QTextStream &in, QTextStream &out) : m_in(in), m_out(out) {}
+StreamPrompt::StreamPrompt(QTextStream &in, Show show) : m_in(in), m_show(std::move(show)) {}
 
 int StreamPrompt::Ask(const QString &text, PromptButtons buttons, PromptIcon)
 {
     if (buttons == PromptButtons(PromptButton::Ok)) {
-        m_out << text << Qt::endl;
+        m_show(text + u'\n');
         return mrOk;
     }
     const QString choices = ChoicesText(buttons);
     for (;;) {
-        m_out << text << choices << Qt::flush;
+        m_show(text + choices);
         QString line;
         if (!m_in.readLineInto(&line))
             return mrCancel;

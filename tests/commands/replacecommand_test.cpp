@@ -109,14 +109,19 @@ TEST_F(ReplaceRun, ReplacedRowsGetAFreshHashAndLoseTheirMark)
     dir.write(u"f3.txt"_s, "no match\n");
     settings.promptBeforeOverwritingFiles = false;
     QStringList shown;
+    QStringList done;
     FileLoopHooks hooks;
     hooks.pathShown = [&](const QString &path) {
         shown.append(path);
+    };
+    hooks.fileDone = [&](const QString &path) {
+        done.append(path);
     };
     const FileLoopTotals totals = Run(hooks);
 
     EXPECT_TRUE(prompt.questions.isEmpty());
     EXPECT_EQ(shown, QStringList({dir.filePath(u"f1.txt"_s), dir.filePath(u"f3.txt"_s)}));
+    EXPECT_EQ(done, QStringList{dir.filePath(u"f1.txt"_s)});
     EXPECT_EQ(rows.At(0).subItems[siHash], u"hash of "_s + dir.filePath(u"f1.txt"_s));
     EXPECT_EQ(rows.At(1).subItems[siHash], u"old"_s);
     EXPECT_EQ(rows.At(2).subItems[siHash], u"old"_s);

@@ -12,8 +12,7 @@ TEST(StreamPrompt, AnswersByKeyAndAsksAgainOnOtherInput)
     QString input = u"y\n n \na\nN\nmaybe\nc\nn\n"_s;
     QString output;
     QTextStream in(&input);
-    QTextStream out(&output);
-    StreamPrompt prompt(in, out);
+    StreamPrompt prompt(in, [&output](const QString &text) { output += text; });
     EXPECT_EQ(prompt.Ask(u"Q1"_s, four, PromptIcon::Question), mrYes);
     EXPECT_EQ(prompt.Ask(u"Q2"_s, four, PromptIcon::Question), mrNo);
     EXPECT_EQ(prompt.Ask(u"Q3"_s, four, PromptIcon::Question), mrYesToAll);
@@ -31,8 +30,7 @@ TEST(StreamPrompt, OkOnlyNeedsNoAnswer)
     QString input;
     QString output;
     QTextStream in(&input);
-    QTextStream out(&output);
-    StreamPrompt prompt(in, out);
+    StreamPrompt prompt(in, [&output](const QString &text) { output += text; });
     EXPECT_EQ(prompt.Ask(u"Restore failed."_s, PromptButton::Ok, PromptIcon::Error), mrOk);
     EXPECT_EQ(output, u"Restore failed.\n"_s);
 }
