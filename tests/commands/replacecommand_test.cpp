@@ -5,6 +5,7 @@
 #include "support/tempdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -203,6 +204,7 @@ TEST_F(ReplaceRun, FailedFilesAreCountedAndKeepTheirRow)
     EXPECT_EQ(dir.read(u"f1.txt"_s), QByteArray("cat\n"));
     EXPECT_EQ(dir.read(u"f1.~txt"_s), QByteArray("older\n"));
     EXPECT_EQ(dir.read(u"f2.txt"_s), QByteArray("cat\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"f2.~txt"_s)));
     EXPECT_EQ(dir.read(u"f4.txt"_s), QByteArray("dog\n"));
     EXPECT_EQ(Checked(), u"1110"_s);
     for (int i = 0; i < 3; ++i)
