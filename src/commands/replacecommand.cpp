@@ -4,8 +4,6 @@
 #include "commands/textreplace.h"
 #include "platform/fileops.h"
 
-#include <QFileInfo>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace quarrix {
@@ -27,9 +25,9 @@ bool ReplaceCommand::PromptEnabled() const
 FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString *error)
 {
     const ReplaceSettings settings = m_settings();
-    const QFileInfo info(path);
     // A file that vanished since the search has nothing to back up or to change.
-    if (!info.exists() || info.isDir())
+    const auto status = platform::StatusOf(path);
+    if (!status || status->isDirectory)
         return FileOutcome::Skipped;
     // Replacing without the safety copy the user asked for would lose the old text for
     // good on the next mistake, so the file stays as it is. A read-only file is never

@@ -1,3 +1,4 @@
+#include "platform/codepage.h"
 #include "platform/trash.h"
 #include "support/scopedenv.h"
 #include "support/tempdir.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,31 @@ TEST(Trash, FileGoesToTheHomeTrashWithItsInfo)
     const QByteArray date = info.mid(info.indexOf("DeletionDate=") + 13).trimmed();
     EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(date), Qt::ISODate).isValid())
         << date.toStdString();
+}
+
+// A name that is not valid UTF-8 keeps its exact bytes in the trash and in Path=.
+TEST(Trash, NameBytesThatAreNotUtf8StayExact)
+{
+    quarrix::test::TempDir dir;
+    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"d"_s)));
+    const QByteArray folder = QFile::encodeName(QDir(dir.path()).canonicalPath());
+    const QByteArray name("bad\xff name.txt");
+    const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    ASSERT_TRUE(MoveToTrash(quarrix::platform::AnsiDecode(folder + '/' + name)));
+    const QByteArray trash = QFile::encodeName(dir.filePath(u"d/Trash"_s));
+    struct stat st
+    {};
+    EXPECT_EQ(::lstat((trash + "/files/" + name).constData(), &st), 0);
+    const int infoFd = ::open((trash + "/info/" + name + ".trashinfo").constData(), O_RDONLY);
+    ASSERT_GE(infoFd, 0);
+    char buffer[512] = {};
+    const ssize_t got = ::read(infoFd, buffer, sizeof buffer - 1);
+    ::close(infoFd);
+    ASSERT_GT(got, 0);
+    EXPECT_TRUE(QByteArray(buffer).contains("/bad%FF%20name.txt\n")) << buffer;
 }
 
 TEST(Trash, SecondFileOfTheSameNameGetsAnotherName)
