@@ -1,33 +1,14 @@
+#include "cli/clirun.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
+using quarrix::test::CliRun;
+using quarrix::test::RunCli;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QStringList errLines;
-    QStringList outLines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUARRIX_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.errLines =
-        QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return run;
-}
 
 class SearchCliTest : public ::testing::Test
 {
