@@ -1,24 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "core/exception.h"
 
 namespace quarrix {
 
 /// An error of the registry layer itself: a database that cannot be opened or is busy
-/// beyond the wait time, a write through a key opened without the right to write, a
-/// value read with the wrong type.
-class ERegistryException : public std::runtime_error
+/// beyond the wait time, an operation the key's access mask does not grant, data of the
+/// wrong size for its type.
+class ERegistryException : public Exception
 {
 public:
-    explicit ERegistryException(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-
-    QString Message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Exception::Exception;
 };
 
 } // namespace quarrix

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace quarrix {
+
+/// The byte forms of stored strings and DWORDs.
+class RegistryData
+{
+public:
+    /// UTF-16 little-endian code units followed by a terminating NUL.
+    static QByteArray FromString(const QString &text);
+    /// The text of string data, up to its first NUL (an odd last byte is ignored).
+    static QString ToString(const QByteArray &data);
+    /// Four little-endian bytes.
+    static QByteArray FromDword(qint32 value);
+    /// The value of DWORD data; nothing when the data is not four bytes long.
+    static std::optional<qint32> ToDword(const QByteArray &data);
+};
+
+} // namespace quarrix
