@@ -1,7 +1,10 @@
 #include "settings/kelregistryenhanced.h"
 
+#include "core/textfile.h"
+#include "platform/codepage.h"
 #include "settings/currency.h"
 #include "settings/eregistryenhanced.h"
+#include "settings/regfileformat.h"
 #include "settings/registrydata.h"
 #include "settings/registryexception.h"
 #include "settings/sqliteregistryhive.h"
@@ -21,6 +24,12 @@ namespace {
 // The message language is process-wide: the instance that set LangType last decides it
 // for all instances.
 std::atomic<TLangType> g_messageLanguage{ltEnglish};
+
+QString CantOpenFileMessage()
+{
+    return g_messageLanguage == ltFrench ? u"Impossible d'ouvrir le fichier."_s
+                                         : u"Can't open file."_s;
+}
 
 QString UnknownDataTypeMessage()
 {
@@ -122,6 +131,17 @@ std::optional<int> HexPair(const QString &text, qsizetype at)
 QString Hex2(qint32 value)
 {
     return QString::number(static_cast<quint32>(value), 16).toUpper().rightJustified(2, u'0');
+}
+
+// Lower case for ASCII letters only, as the search compares.
+QString AsciiLower(const QString &text)
+{
+    QString lower = text;
+    for (QChar &c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    }
+    return lower;
 }
 
 // Sets the binary type for the length of one call, and back to btNone however it ends.
@@ -528,6 +548,126 @@ void TKelRegistryEnhanced::SetEncryptionParameters(const QString &ABaseKey, int 
 {
     FBaseKey = ABaseKey;
     FDecryptKey = ADecryptKey;
+}
+
+void TKelRegistryEnhanced::Search(const QString &ASubKey, const QString &AString,
+                                  TSearchOption ASearchOption, bool Recursive)
+{
+    FEntriesFound.clear();
+    if (FKey.isEmpty())
+        return;
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    SearchKey(*hive, KeyOfSubKey(ASubKey), AsciiLower(AString), AString.isEmpty(), ASearchOption,
+              Recursive);
+}
+
+void TKelRegistryEnhanced::SearchKey(RegistryHive &hive, const QString &path,
+                                     const QString &lowered, bool anything, TSearchOption option,
+                                     bool recursive)
+{
+    const std::optional<RegistryKey> key = OpenKey(hive, path, false);
+    if (!key)
+        return;
+    const QStringList subKeys = hive.SubKeyNames(*key);
+    if (option != opKey) {
+        for (const QString &name : hive.ValueNames(*key)) {
+            bool hit = anything;
+            if (!hit && option != opData)
+                hit = AsciiLower(name).contains(lowered);
+            if (!hit && option != opValue) {
+                const std::optional<RegistryValue> value = hive.ReadValue(*key, name);
+                hit = value && AsciiLower(RegistryData::ToText(*value)).contains(lowered);
+            }
+            if (hit)
+                FEntriesFound.append(path + u'\\' + name);
+        }
+    }
+    for (const QString &subKey : subKeys) {
+        if (option == opKey && (anything || AsciiLower(subKey).contains(lowered)))
+            FEntriesFound.append(path + u'\\' + subKey);
+        if (recursive)
+            SearchKey(hive, path + u'\\' + subKey, lowered, anything, option, recursive);
+    }
+}
+
+void TKelRegistryEnhanced::SaveKeyContentToFile(const QString &ASubKey, const QString &AFilename,
+                                                const QString &ABreakString)
+{
+    if (FKey.isEmpty())
+        return;
+    TextFileContent content; // ANSI code page, CR LF after every line
+    {
+        const std::unique_ptr<RegistryHive> hive = NewHandle();
+        const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfSubKey(ASubKey), false);
+        if (!key)
+            return;
+        for (const QString &name : hive->ValueNames(*key)) {
+            const std::optional<RegistryValue> value = hive->ReadValue(*key, name);
+            content.AppendLine(name + ABreakString +
+                                   (value ? RegistryData::ToText(*value) : QString()),
+                               LineBreak::CrLf);
+        }
+    }
+    // A file that cannot be written is reported only when asked to; the store's callers
+    // otherwise treat saving as best effort.
+    if (!TextFile::Write(AFilename, content) && FRaiseExceptions)
+        throw ERegistryEnhanced(CantOpenFileMessage());
+}
+
+void TKelRegistryEnhanced::LoadKeyContentFromFile(const QString &ASubKey, const QString &AFilename,
+                                                  const QString &ABreakString)
+{
+    if (FKey.isEmpty())
+        return;
+    const std::optional<TextFileContent> content = TextFile::Read(AFilename);
+    if (!content) {
+        if (FRaiseExceptions)
+            throw ERegistryEnhanced(CantOpenFileMessage());
+        return;
+    }
+    TKelBreakApart line;
+    line.SetBreakString(ABreakString);
+    line.SetAllowEmptyString(true);
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    for (const QString &text : content->lines) {
+        line.SetBaseString(text);
+        line.BreakApart();
+        const QStringList &items = line.StringList();
+        if (items.size() != 2)
+            continue; // a data text that holds the separator does not come back
+        const RegistryKey key = *OpenKey(*hive, KeyOfSubKey(ASubKey), true);
+        hive->WriteValue(key, ValueNameOf(items[0]), {kRegSz, RegistryData::FromString(items[1])});
+    }
+}
+
+void TKelRegistryEnhanced::ExportKeyToRegFile(const QString &ASubKey, const QString &AFileName)
+{
+    if (FKey.isEmpty())
+        return;
+    QString text = RegFileFormat::Header();
+    {
+        const std::unique_ptr<RegistryHive> hive = NewHandle();
+        text += ExportKey(*hive, KeyOfSubKey(ASubKey));
+    }
+    // The whole file is made first and then replaces any older one at once, so a failed
+    // export never leaves half a file. Like the export's callers, nothing reports a
+    // file that cannot be written.
+    TextFile::WriteBytes(AFileName, platform::AnsiEncode(text));
+}
+
+QString TKelRegistryEnhanced::ExportKey(RegistryHive &hive, const QString &path) const
+{
+    QString text = RegFileFormat::KeySection(FRootKey, path);
+    const std::optional<RegistryKey> key = OpenKey(hive, path, false);
+    if (!key)
+        return text;
+    for (const QString &name : hive.ValueNames(*key)) {
+        if (const std::optional<RegistryValue> value = hive.ReadValue(*key, name))
+            text += RegFileFormat::ValueEntry(name, *value);
+    }
+    for (const QString &subKey : hive.SubKeyNames(*key))
+        text += ExportKey(hive, path + u'\\' + subKey);
+    return text;
 }
 
 // Scrambling hides a text from a casual look and nothing more: it is NOT encryption.

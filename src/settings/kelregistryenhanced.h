@@ -85,6 +85,20 @@ public:
     bool RenameValue(const QString &OldValue, const QString &NewValue);
     void SetEncryptionParameters(const QString &ABaseKey, int ADecryptKey);
 
+    /// Fills EntriesFound with the paths of the values (or, with opKey, the subkeys) of
+    /// the start key whose name or data text contains AString, ASCII case ignored; all
+    /// of them when AString is empty; the subkeys' too when Recursive.
+    void Search(const QString &ASubKey, const QString &AString, TSearchOption ASearchOption,
+                bool Recursive);
+    /// Writes one line per value of the start key: name, ABreakString, data text.
+    void SaveKeyContentToFile(const QString &ASubKey, const QString &AFilename,
+                              const QString &ABreakString);
+    /// Writes the lines of a key content file with exactly two items as string values.
+    void LoadKeyContentFromFile(const QString &ASubKey, const QString &AFilename,
+                                const QString &ABreakString);
+    /// Writes the start key's tree as a registration file (REGEDIT4).
+    void ExportKeyToRegFile(const QString &ASubKey, const QString &AFileName);
+
     /// Path rules: the absolute form of a key argument ("" for empty or "\", else one
     /// trailing "\" removed and a leading one ensured).
     static QString KeyForm(const QString &AKey);
@@ -104,6 +118,9 @@ private:
                         const QVariant &data);
     QVariant ReadString(const RegistryValue &value, const QString &name) const;
     bool CopyOrMoveKey(const QString &OldKey, const QString &NewKey, bool deleteSource);
+    void SearchKey(RegistryHive &hive, const QString &path, const QString &lowered, bool anything,
+                   TSearchOption option, bool recursive);
+    QString ExportKey(RegistryHive &hive, const QString &path) const;
     QString Scramble(const QString &text) const;
     std::optional<QString> Unscramble(const QString &text) const;
 

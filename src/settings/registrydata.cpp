@@ -1,5 +1,7 @@
 #include "settings/registrydata.h"
 
+#include "settings/registrytypes.h"
+
 #include <QtEndian>
 
 namespace quarrix {
@@ -34,6 +36,21 @@ std::optional<qint32> RegistryData::ToDword(const QByteArray &data)
     if (data.size() != 4)
         return std::nullopt;
     return qFromLittleEndian<qint32>(data.constData());
+}
+
+QString RegistryData::ToText(const RegistryValue &value)
+{
+    switch (value.type) {
+    case kRegSz:
+    case kRegExpandSz:
+        return ToString(value.data);
+    case kRegDword:
+        if (const std::optional<qint32> number = ToDword(value.data))
+            return QString::number(*number);
+        return {};
+    default:
+        return {};
+    }
 }
 
 } // namespace quarrix

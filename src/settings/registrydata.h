@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/registryhive.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -18,6 +20,9 @@ public:
     static QByteArray FromDword(qint32 value);
     /// The value of DWORD data; nothing when the data is not four bytes long.
     static std::optional<qint32> ToDword(const QByteArray &data);
+    /// A value's data as text: a string as stored, a DWORD as signed decimal, any other
+    /// type (or DWORD data of another size) as the empty text.
+    static QString ToText(const RegistryValue &value);
 };
 
 } // namespace quarrix
