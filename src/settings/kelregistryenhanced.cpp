@@ -1,5 +1,6 @@
 #include "settings/kelregistryenhanced.h"
 
+#include "core/asciicase.h"
 #include "core/textfile.h"
 #include "platform/codepage.h"
 #include "settings/currency.h"
@@ -131,17 +132,6 @@ std::optional<int> HexPair(const QString &text, qsizetype at)
 QString Hex2(qint32 value)
 {
     return QString::number(static_cast<quint32>(value), 16).toUpper().rightJustified(2, u'0');
-}
-
-// Lower case for ASCII letters only, as the search compares.
-QString AsciiLower(const QString &text)
-{
-    QString lower = text;
-    for (QChar &c : lower) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
-    }
-    return lower;
 }
 
 // Sets the binary type for the length of one call, and back to btNone however it ends.
@@ -557,8 +547,8 @@ void TKelRegistryEnhanced::Search(const QString &ASubKey, const QString &AString
     if (FKey.isEmpty())
         return;
     const std::unique_ptr<RegistryHive> hive = NewHandle();
-    SearchKey(*hive, KeyOfSubKey(ASubKey), AsciiLower(AString), AString.isEmpty(), ASearchOption,
-              Recursive);
+    SearchKey(*hive, KeyOfSubKey(ASubKey), AsciiCase::Lower(AString), AString.isEmpty(),
+              ASearchOption, Recursive);
 }
 
 void TKelRegistryEnhanced::SearchKey(RegistryHive &hive, const QString &path,
@@ -573,17 +563,17 @@ void TKelRegistryEnhanced::SearchKey(RegistryHive &hive, const QString &path,
         for (const QString &name : hive.ValueNames(*key)) {
             bool hit = anything;
             if (!hit && option != opData)
-                hit = AsciiLower(name).contains(lowered);
+                hit = AsciiCase::Lower(name).contains(lowered);
             if (!hit && option != opValue) {
                 const std::optional<RegistryValue> value = hive.ReadValue(*key, name);
-                hit = value && AsciiLower(RegistryData::ToText(*value)).contains(lowered);
+                hit = value && AsciiCase::Lower(RegistryData::ToText(*value)).contains(lowered);
             }
             if (hit)
                 FEntriesFound.append(path + u'\\' + name);
         }
     }
     for (const QString &subKey : subKeys) {
-        if (option == opKey && (anything || AsciiLower(subKey).contains(lowered)))
+        if (option == opKey && (anything || AsciiCase::Lower(subKey).contains(lowered)))
             FEntriesFound.append(path + u'\\' + subKey);
         if (recursive)
             SearchKey(hive, path + u'\\' + subKey, lowered, anything, option, recursive);
