@@ -3,6 +3,7 @@
 #include "core/asciicase.h"
 #include "core/textfile.h"
 #include "platform/codepage.h"
+#include "settings/controlstatetext.h"
 #include "settings/currency.h"
 #include "settings/eregistryenhanced.h"
 #include "settings/regfileformat.h"
@@ -538,6 +539,231 @@ void TKelRegistryEnhanced::SetEncryptionParameters(const QString &ABaseKey, int 
 {
     FBaseKey = ABaseKey;
     FDecryptKey = ADecryptKey;
+}
+
+void TKelRegistryEnhanced::WriteString(const QString &AValue, const QString &text)
+{
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const RegistryKey key = *OpenKey(*hive, KeyOfValue(AValue), true);
+    hive->WriteValue(key, ValueNameOf(AValue), {kRegSz, RegistryData::FromString(text)});
+}
+
+// A missing value reads as the empty text; a value of another type than a string is a
+// registry error, as a string read of it is.
+QString TKelRegistryEnhanced::ReadStringOrEmpty(RegistryHive &hive, const RegistryKey &key,
+                                                const QString &name) const
+{
+    const std::optional<RegistryValue> value = hive.ReadValue(key, name);
+    if (!value)
+        return {};
+    if (value->type != kRegSz && value->type != kRegExpandSz)
+        throw ERegistryException(u"Invalid data type for '%1'"_s.arg(name));
+    return RegistryData::ToString(value->data);
+}
+
+QString TKelRegistryEnhanced::ReadStringOrEmpty(const QString &AValue)
+{
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfValue(AValue), false);
+    return key ? ReadStringOrEmpty(*hive, *key, ValueNameOf(AValue)) : QString();
+}
+
+qint32 TKelRegistryEnhanced::ReadCount(RegistryHive &hive, const RegistryKey &key) const
+{
+    const std::optional<RegistryValue> value = hive.ReadValue(key, u"Count"_s);
+    const std::optional<qint32> count =
+        value && value->type == kRegDword ? RegistryData::ToDword(value->data) : std::nullopt;
+    if (!count)
+        throw ERegistryException(u"Failed to get data for 'Count'"_s);
+    return *count;
+}
+
+// Deleting first guarantees that no item of an older, longer list survives.
+RegistryKey TKelRegistryEnhanced::RecreateKey(RegistryHive &hive, const QString &ASubKey)
+{
+    if (const std::optional<RegistryKey> store = OpenKey(hive, StoreKey(), false);
+        store && !RegistryHive::SplitPath(ASubKey).isEmpty())
+        hive.DeleteKey(*store, ASubKey);
+    return *OpenKey(hive, KeyOfSubKey(ASubKey), true);
+}
+
+void TKelRegistryEnhanced::SetFont(const QString &AValue, const TFontInfo &AFont)
+{
+    if (!FKey.isEmpty())
+        WriteString(AValue, TControlStateText::FontText(AFont));
+}
+
+TFontInfo &TKelRegistryEnhanced::GetFont(const QString &AValue, TFontInfo &AFont)
+{
+    if (FKey.isEmpty())
+        return AFont;
+    const QString text = ReadStringOrEmpty(AValue);
+    if (!text.isEmpty())
+        TControlStateText::ApplyFontText(text, AFont);
+    return AFont;
+}
+
+void TKelRegistryEnhanced::SetListViewInfo(const QString &AValue, const QList<int> &AColumnWidths)
+{
+    if (!FKey.isEmpty())
+        WriteString(AValue, TControlStateText::ColumnWidthsText(AColumnWidths));
+}
+
+void TKelRegistryEnhanced::GetListViewInfo(const QString &AValue, QList<int> &AColumnWidths)
+{
+    if (FKey.isEmpty())
+        return;
+    const QString text = ReadStringOrEmpty(AValue);
+    if (!text.isEmpty())
+        TControlStateText::ApplyColumnWidthsText(text, AColumnWidths);
+}
+
+void TKelRegistryEnhanced::ImportListViewInfo(const QString &ASubKey, const QString &AValue,
+                                              bool DeleteSubKey)
+{
+    if (FKey.isEmpty() || !KeyExists(ASubKey))
+        return;
+    const QString sizes = GetValueDefault(ASubKey + u"\\Columns\\Sizes"_s, QString()).toString();
+    if (DeleteSubKey)
+        DeleteKey(ASubKey);
+    SetValue(AValue, TControlStateText::ImportedColumnWidths(sizes));
+}
+
+void TKelRegistryEnhanced::SetFormInfo(const QString &AValue, const TFormPlacement &AForm)
+{
+    if (!FKey.isEmpty())
+        WriteString(AValue, TControlStateText::PlacementText(AForm));
+}
+
+void TKelRegistryEnhanced::GetFormInfo(const QString &AValue, TFormPlacement &AForm,
+                                       bool CenterDefault, const QSize &AScreen)
+{
+    if (FKey.isEmpty())
+        return;
+    QString text;
+    {
+        const std::unique_ptr<RegistryHive> hive = NewHandle();
+        if (const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfValue(AValue), false))
+            text = ReadStringOrEmpty(*hive, *key, ValueNameOf(AValue));
+    }
+    if (!text.isEmpty()) {
+        TControlStateText::ApplyPlacementText(text, AForm);
+    } else if (CenterDefault) {
+        AForm.Left = (AScreen.width() - AForm.Width) / 2;
+        AForm.Top = (AScreen.height() - AForm.Height) / 2;
+    }
+}
+
+void TKelRegistryEnhanced::ImportFormInfo(const QString &ASubKey, const QString &AValue,
+                                          bool DeleteSubKey)
+{
+    if (FKey.isEmpty() || !KeyExists(ASubKey))
+        return;
+    auto read = [&](const QString &name, const QString &fallback) {
+        return GetValueDefault(ASubKey + u'\\' + name, fallback).toString();
+    };
+    const QString text = TControlStateText::ImportedPlacement(
+        read(u"Height"_s, u"0"_s), read(u"Left"_s, u"0"_s), read(u"Top"_s, u"0"_s),
+        read(u"Width"_s, u"0"_s), read(u"WindowState"_s, u"1"_s));
+    if (DeleteSubKey)
+        DeleteKey(ASubKey);
+    SetValue(AValue, text);
+}
+
+void TKelRegistryEnhanced::SetCheckListBox(const QString &ASubKey,
+                                           const QList<TCheckListItem> &AItems)
+{
+    if (FKey.isEmpty())
+        return;
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const RegistryKey key = RecreateKey(*hive, ASubKey);
+    for (const TCheckListItem &item : AItems)
+        hive->WriteValue(key, item.Text, {kRegDword, RegistryData::FromDword(item.Checked)});
+}
+
+QList<TCheckListItem> &TKelRegistryEnhanced::GetCheckListBox(const QString &ASubKey,
+                                                             QList<TCheckListItem> &AItems,
+                                                             bool CheckAllFirstTime)
+{
+    if (FKey.isEmpty())
+        return AItems;
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfSubKey(ASubKey), false);
+    if (!key) {
+        if (CheckAllFirstTime) {
+            for (TCheckListItem &item : AItems)
+                item.Checked = true;
+        }
+        return AItems;
+    }
+    AItems.clear();
+    for (const QString &name : hive->ValueNames(*key)) {
+        const std::optional<RegistryValue> value = hive->ReadValue(*key, name);
+        const std::optional<qint32> checked =
+            value ? RegistryData::ToDword(value->data) : std::nullopt;
+        AItems.append({name, checked.value_or(0) != 0});
+    }
+    return AItems;
+}
+
+void TKelRegistryEnhanced::SetMenu(const QString &ASubKey, const QStringList &ACaptions)
+{
+    if (FKey.isEmpty())
+        return;
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const RegistryKey key = RecreateKey(*hive, ASubKey);
+    hive->WriteValue(key, u"Count"_s,
+                     {kRegDword, RegistryData::FromDword(ToInt32(ACaptions.size()))});
+    for (qsizetype i = 0; i < ACaptions.size(); ++i)
+        hive->WriteValue(key, u"Item%1"_s.arg(i), {kRegSz, RegistryData::FromString(ACaptions[i])});
+}
+
+QStringList &TKelRegistryEnhanced::GetMenu(const QString &ASubKey, QStringList &ACaptions)
+{
+    if (FKey.isEmpty())
+        return ACaptions;
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfSubKey(ASubKey), false);
+    if (!key)
+        return ACaptions;
+    ACaptions.clear();
+    const qint32 count = ReadCount(*hive, *key);
+    for (qint32 i = 0; i < count; ++i)
+        ACaptions.append(ReadStringOrEmpty(*hive, *key, u"Item%1"_s.arg(i)));
+    return ACaptions;
+}
+
+void TKelRegistryEnhanced::SetComboBox(const QString &ASubKey, const THistoryList &AComboBox,
+                                       bool ShowText)
+{
+    if (FKey.isEmpty())
+        return;
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const RegistryKey key = RecreateKey(*hive, ASubKey);
+    hive->WriteValue(key, u"Count"_s,
+                     {kRegDword, RegistryData::FromDword(ToInt32(AComboBox.Items.size()))});
+    hive->WriteValue(key, u"Text"_s,
+                     {kRegSz, RegistryData::FromString(ShowText ? AComboBox.Text : QString())});
+    for (qsizetype i = 0; i < AComboBox.Items.size(); ++i)
+        hive->WriteValue(key, u"Item%1"_s.arg(i),
+                         {kRegSz, RegistryData::FromString(AComboBox.Items[i])});
+}
+
+THistoryList &TKelRegistryEnhanced::GetComboBox(const QString &ASubKey, THistoryList &AComboBox,
+                                                bool ShowText)
+{
+    if (FKey.isEmpty())
+        return AComboBox;
+    const std::unique_ptr<RegistryHive> hive = NewHandle();
+    const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfSubKey(ASubKey), false);
+    if (!key)
+        return AComboBox;
+    AComboBox.Items.clear();
+    AComboBox.Text = ShowText ? ReadStringOrEmpty(*hive, *key, u"Text"_s) : QString();
+    const qint32 count = ReadCount(*hive, *key);
+    for (qint32 i = 0; i < count; ++i)
+        AComboBox.Items.append(ReadStringOrEmpty(*hive, *key, u"Item%1"_s.arg(i)));
+    return AComboBox;
 }
 
 void TKelRegistryEnhanced::Search(const QString &ASubKey, const QString &AString,

@@ -2,9 +2,11 @@
 
 #include "core/langtype.h"
 #include "search/kelbreakapart.h"
+#include "settings/controlstate.h"
 #include "settings/registryhive.h"
 #include "settings/registrytypes.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -85,6 +87,33 @@ public:
     bool RenameValue(const QString &OldValue, const QString &NewValue);
     void SetEncryptionParameters(const QString &ABaseKey, int ADecryptKey);
 
+    /// Control state, on plain data (the widgets' adapters live with the windows).
+    /// A font, a placement and column widths are one string value each (value paths);
+    /// a check list, a menu and a history list are a key each (subkeys).
+    void SetFont(const QString &AValue, const TFontInfo &AFont);
+    /// Applies a stored, non-empty font text; throws EConvertError when it is malformed.
+    TFontInfo &GetFont(const QString &AValue, TFontInfo &AFont);
+    void SetListViewInfo(const QString &AValue, const QList<int> &AColumnWidths);
+    void GetListViewInfo(const QString &AValue, QList<int> &AColumnWidths);
+    void ImportListViewInfo(const QString &ASubKey, const QString &AValue, bool DeleteSubKey);
+    void SetFormInfo(const QString &AValue, const TFormPlacement &AForm);
+    /// Applies a stored placement; a missing key or empty value centres the form on a
+    /// screen of the given size when CenterDefault.
+    void GetFormInfo(const QString &AValue, TFormPlacement &AForm, bool CenterDefault,
+                     const QSize &AScreen);
+    void ImportFormInfo(const QString &ASubKey, const QString &AValue, bool DeleteSubKey);
+    void SetCheckListBox(const QString &ASubKey, const QList<TCheckListItem> &AItems);
+    QList<TCheckListItem> &GetCheckListBox(const QString &ASubKey, QList<TCheckListItem> &AItems,
+                                           bool CheckAllFirstTime);
+    void SetMenu(const QString &ASubKey, const QStringList &ACaptions);
+    /// Replaces the captions when the key exists; throws ERegistryException when it
+    /// has no Count.
+    QStringList &GetMenu(const QString &ASubKey, QStringList &ACaptions);
+    void SetComboBox(const QString &ASubKey, const THistoryList &AComboBox, bool ShowText);
+    /// Replaces the history when the key exists; throws ERegistryException when it has
+    /// no Count.
+    THistoryList &GetComboBox(const QString &ASubKey, THistoryList &AComboBox, bool ShowText);
+
     /// Fills EntriesFound with the paths of the values (or, with opKey, the subkeys) of
     /// the start key whose name or data text contains AString, ASCII case ignored; all
     /// of them when AString is empty; the subkeys' too when Recursive.
@@ -118,6 +147,12 @@ private:
                         const QVariant &data);
     QVariant ReadString(const RegistryValue &value, const QString &name) const;
     bool CopyOrMoveKey(const QString &OldKey, const QString &NewKey, bool deleteSource);
+    void WriteString(const QString &AValue, const QString &text);
+    QString ReadStringOrEmpty(const QString &AValue);
+    QString ReadStringOrEmpty(RegistryHive &hive, const RegistryKey &key,
+                              const QString &name) const;
+    qint32 ReadCount(RegistryHive &hive, const RegistryKey &key) const;
+    RegistryKey RecreateKey(RegistryHive &hive, const QString &ASubKey);
     void SearchKey(RegistryHive &hive, const QString &path, const QString &lowered, bool anything,
                    TSearchOption option, bool recursive);
     QString ExportKey(RegistryHive &hive, const QString &path) const;
