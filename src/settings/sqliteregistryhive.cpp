@@ -307,10 +307,10 @@ void SqliteRegistryHive::DoWriteValue(qint64 key, const QString &name, const Reg
     });
 }
 
-QStringList SqliteRegistryHive::DoValueNames(qint64 key)
+QStringList SqliteRegistryHive::NameList(const char *sql, qint64 key)
 {
     return InTransaction([&] {
-        Statement list(m_db, "SELECT name FROM key_values WHERE key = ?1 ORDER BY id");
+        Statement list(m_db, sql);
         list.Bind(1, key);
         QStringList names;
         while (list.Step())
@@ -319,16 +319,14 @@ QStringList SqliteRegistryHive::DoValueNames(qint64 key)
     });
 }
 
+QStringList SqliteRegistryHive::DoValueNames(qint64 key)
+{
+    return NameList("SELECT name FROM key_values WHERE key = ?1 ORDER BY id", key);
+}
+
 QStringList SqliteRegistryHive::DoSubKeyNames(qint64 key)
 {
-    return InTransaction([&] {
-        Statement list(m_db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold");
-        list.Bind(1, key);
-        QStringList names;
-        while (list.Step())
-            names.append(NameFromBytes(list.Bytes(0)));
-        return names;
-    });
+    return NameList("SELECT name FROM keys WHERE parent = ?1 ORDER BY fold", key);
 }
 
 bool SqliteRegistryHive::DoDeleteValue(qint64 key, const QString &name)

@@ -57,6 +57,8 @@ private:
     std::optional<qint64> FindPath(const QStringList &names);
     qint64 CreatePath(const QStringList &names);
     void CopyTree(qint64 source, qint64 target);
+    /// The names of the rows a query of one key's id selects, in the query's order.
+    QStringList NameList(const char *sql, qint64 key);
 
     sqlite3 *m_db = nullptr;
     QString m_file;
