@@ -93,3 +93,17 @@ TEST_F(SearchCliTest, MissingDirectoryIsReportedAndSearchStillEnds)
     EXPECT_TRUE(run.errLines.first().contains(u"missing"_s));
     EXPECT_TRUE(run.errLines.last().startsWith(u"1 file(s) found - 0 hit(s) count - "_s));
 }
+
+TEST_F(SearchCliTest, CsvFormatIsTheExportFileFormat)
+{
+    const CliRun run = RunCli({u"search"_s, u"-n"_s, u"-f"_s, u"csv"_s, dir.path()});
+    ASSERT_EQ(run.exitCode, 0);
+    const QStringList lines = run.out.split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString(); // header, A.txt, b.txt, empty tail
+    EXPECT_EQ(
+        lines[0],
+        u"\"Name\",\"Details\",\"Size\",\"Date Modified\",\"Location\",\"Hits Count\",\"Hash\""_s);
+    EXPECT_TRUE(lines[1].startsWith(u"\"A.txt\",\"\",\"1 KB\","_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u"\"b.txt\","_s));
+    EXPECT_TRUE(lines[3].isEmpty());
+}
