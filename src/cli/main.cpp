@@ -1,5 +1,6 @@
 #include "cli/console.h"
 #include "cli/searchcli.h"
+#include "cli/settingscommand.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@ QString MainUsage()
     return u"usage: quarrix-cli COMMAND [ARGS]\n"
            "commands:\n"
            "  search [OPTIONS] DIR...   list the files that match masks and a search string\n"
+           "  settings COMMAND ...      export, save, load, search, get, set or delete settings\n"
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
 }
 
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
     const QString command = arguments.takeAt(1);
     if (command == u"search"_s)
         return SearchCli::Run(arguments);
+    if (command == u"settings"_s)
+        return SettingsCommand::Run(arguments);
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
         Console::Out(MainUsage().toUtf8() + '\n');
         return kExitOk;
