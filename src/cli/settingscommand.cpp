@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "platform/codepage.h"
 #include "settings/kelregistryenhanced.h"
+#include "settings/optionspersistence.h"
 
 #include <QCommandLineParser>
 #include <functional>
@@ -15,8 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace quarrix::cli {
 
 namespace {
-
-const QString kStoreKey = u"Software\\Norvane\\Quarrix"_s;
 
 struct Invocation
 {
@@ -198,7 +197,7 @@ int SettingsCommand::Run(const QStringList &arguments)
                                    UsageText());
 
     TKelRegistryEnhanced store;
-    store.SetKey(kStoreKey);
+    store.SetKey(ProgramStoreKey());
     Invocation call{store, parser, args};
     try {
         return subcommand.run(call);

@@ -1,41 +1,28 @@
+#include "clirun.h"
 #include "support/tempdir.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct SettingsRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using quarrix::test::CliRun;
 
 // Runs quarrix-cli with the settings folder of one test.
 class SettingsCommandTest : public ::testing::Test
 {
 protected:
-    SettingsRun Run(const QStringList &arguments) const
+    CliRun Run(const QStringList &arguments) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment;
         environment.insert(u"QUARRIX_CONFIG_HOME"_s, m_config.path());
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QUARRIX_CLI_PATH), QStringList{u"settings"_s} + arguments);
-        process.waitForFinished(60000);
-        SettingsRun run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return quarrix::test::RunCli(QStringList{u"settings"_s} + arguments, environment);
     }
     void Set(const QStringList &arguments) const
     {
-        const SettingsRun run = Run(QStringList{u"set"_s} + arguments);
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const CliRun run = Run(QStringList{u"set"_s} + arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.errLines.join(u'\n').toStdString();
     }
 
     quarrix::test::TempDir m_config;
@@ -105,10 +92,10 @@ TEST_F(SettingsCommandTest, GetSetDeleteAndSearchWorkOnValuePaths)
         {{u"get"_s}, 2, ""},
     };
     for (const auto &c : cases) {
-        const SettingsRun run = Run(c.arguments);
+        const CliRun run = Run(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString() << "\n"
-                                            << run.err.toStdString();
-        EXPECT_EQ(run.out, c.out) << c.arguments.join(u' ').toStdString();
+                                            << run.errLines.join(u'\n').toStdString();
+        EXPECT_EQ(run.out, QString::fromUtf8(c.out)) << c.arguments.join(u' ').toStdString();
     }
 }
 
@@ -120,12 +107,11 @@ TEST_F(SettingsCommandTest, KeyContentFilesSaveAndLoadThroughTheCommand)
     ASSERT_EQ(Run({u"save"_s, u"Options"_s, file, u"="_s}).exitCode, 0);
     EXPECT_EQ(m_files.read(u"content.txt"_s), QByteArray("Count=5\r\nName=x\r\n"));
     ASSERT_EQ(Run({u"load"_s, u"Copy"_s, file, u"="_s}).exitCode, 0);
-    EXPECT_EQ(Run({u"get"_s, u"Copy\\Count"_s}).out, QByteArray("5\n"));
+    EXPECT_EQ(Run({u"get"_s, u"Copy\\Count"_s}).out, u"5\n"_s);
     EXPECT_EQ(Run({u"save"_s, u"Missing"_s, file, u"="_s}).exitCode, 1);
-    const SettingsRun missingFile =
-        Run({u"load"_s, u"Copy"_s, m_files.filePath(u"none.txt"_s), u"="_s});
+    const CliRun missingFile = Run({u"load"_s, u"Copy"_s, m_files.filePath(u"none.txt"_s), u"="_s});
     EXPECT_EQ(missingFile.exitCode, 1);
-    EXPECT_TRUE(missingFile.err.contains(u"Can't open file."_s)) << missingFile.err.toStdString();
+    EXPECT_TRUE(missingFile.errLines.join(u'\n').contains(u"Can't open file."_s));
 }
 
 } // namespace
