@@ -1,0 +1,13 @@
+#include "commands/backupcopy.h"
+
+#include "core/pathhelpers.h"
+#include "platform/filetransfer.h"
+
+namespace quarrix {
+
+bool BackupCopy::Make(const QString &path, QString *error)
+{
+    return platform::CopyFileReplacing(path, PathHelpers::BackupFileName(path), error);
+}
+
+} // namespace quarrix

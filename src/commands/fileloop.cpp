@@ -1,0 +1,105 @@
+#include "commands/fileloop.h"
+
+#include "commands/rememberedanswer.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+namespace {
+
+constexpr qint64 kYieldIntervalMs = 50;
+
+/// Calls the yield hook before the first row and then once the interval has passed, so
+/// the window stays responsive without handling events for every small file.
+class Yielder
+{
+public:
+    explicit Yielder(const std::function<void()> &yield) : m_yield(yield) {}
+
+    void MaybeYield()
+    {
+        if (!m_yield || (m_timer.isValid() && m_timer.elapsed() < kYieldIntervalMs))
+            return;
+        m_yield();
+        m_timer.start();
+    }
+
+private:
+    const std::function<void()> &m_yield;
+    QElapsedTimer m_timer;
+};
+
+} // namespace
+
+FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
+                             const FileLoopHooks &hooks)
+{
+    FileLoopTotals totals;
+    RememberedAnswer answer;
+    Yielder yielder(hooks.yield);
+    const int total = rows.Count();
+    int step = 0;
+    // The row count is read afresh on every pass: a removed row moves the next one into
+    // place, and rows cleared by the window while it handled events end the loop early.
+    int index = 0;
+    while (index < rows.Count()) {
+        yielder.MaybeYield();
+        if (hooks.stopRequested && hooks.stopRequested()) {
+            totals.stopped = true;
+            break;
+        }
+        if (hooks.progressed)
+            hooks.progressed(++step, total);
+        if (!rows.At(index).checked) {
+            ++index;
+            continue;
+        }
+        ResultRow row = rows.At(index);
+        const QString path = row.FullPath();
+        if (hooks.pathShown)
+            hooks.pathShown(path);
+        if (!answer.Confirm(prompt, job.Question(path), job.PromptEnabled())) {
+            ++index;
+            continue;
+        }
+        QString error;
+        const FileOutcome outcome = job.Process(row, path, &error);
+        // A modal question lets the window handle events, which may have removed rows.
+        if (index >= rows.Count())
+            break;
+        switch (outcome) {
+        case FileOutcome::Skipped:
+            ++index;
+            break;
+        case FileOutcome::Done:
+            rows.Update(index, row);
+            ++totals.done;
+            ++index;
+            break;
+        case FileOutcome::DoneRowRemoved:
+            rows.Remove(index);
+            ++totals.done;
+            break;
+        case FileOutcome::Failed:
+            ++totals.failed;
+            if (hooks.fileFailed)
+                hooks.fileFailed(path, error);
+            ++index;
+            break;
+        }
+    }
+    return totals;
+}
+
+QString FileLoop::StatusText(const FileLoopTotals &totals, const QString &verb)
+{
+    QString text = QString::number(totals.done) + u" file(s) "_s + verb;
+    if (totals.failed > 0)
+        text += u" - "_s + QString::number(totals.failed) + u" file(s) failed"_s;
+    return text;
+}
+
+} // namespace quarrix

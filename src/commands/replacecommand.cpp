@@ -1,0 +1,60 @@
+#include "commands/replacecommand.h"
+
+#include "commands/backupcopy.h"
+#include "commands/textreplace.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+ReplaceCommand::ReplaceCommand(SettingsSource settings, FileHash fileHash)
+    : m_settings(std::move(settings)), m_fileHash(std::move(fileHash))
+{}
+
+QString ReplaceCommand::Question(const QString &path) const
+{
+    return u"Do you want to overwrite \""_s + path + u"\"?"_s;
+}
+
+bool ReplaceCommand::PromptEnabled() const
+{
+    return m_settings().promptBeforeOverwritingFiles;
+}
+
+FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString *error)
+{
+    const ReplaceSettings settings = m_settings();
+    const QFileInfo info(path);
+    // A file that vanished since the search has nothing to back up or to change.
+    if (!info.exists() || info.isDir())
+        return FileOutcome::Skipped;
+    // Replacing without the safety copy the user asked for would lose the old text for
+    // good on the next mistake, so the file stays as it is.
+    if (settings.backupBeforeOverwritingFiles && !BackupCopy::Make(path, error))
+        return FileOutcome::Failed;
+    const ReplaceInFileResult result = TextReplace::ReplaceInFile(
+        path, settings.searchString, settings.replaceString, settings.caseSensitive);
+    switch (result.outcome) {
+    case ReplaceInFileResult::Unchanged:
+        return FileOutcome::Skipped;
+    case ReplaceInFileResult::Replaced:
+        row.subItems[siHash] = m_fileHash ? m_fileHash(path) : QString();
+        row.checked = false;
+        return FileOutcome::Done;
+    case ReplaceInFileResult::ReadFailed:
+    case ReplaceInFileResult::WriteFailed:
+        break;
+    }
+    if (error)
+        *error = result.error;
+    return FileOutcome::Failed;
+}
+
+QString ReplaceCommand::StatusText(const FileLoopTotals &totals)
+{
+    return FileLoop::StatusText(totals, u"replaced"_s);
+}
+
+} // namespace quarrix

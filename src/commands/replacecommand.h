@@ -1,0 +1,46 @@
+#pragma once
+
+#include "commands/fileloop.h"
+
+#include <QString>
+#include <functional>
+
+namespace quarrix {
+
+/// The inputs of the replace command, read afresh for every file.
+struct ReplaceSettings
+{
+    QString searchString;
+    QString replaceString;
+    bool caseSensitive = false;
+    bool backupBeforeOverwritingFiles = true;
+    bool promptBeforeOverwritingFiles = true;
+};
+
+/// The replace command's work on each checked file: a backup copy when asked for, then
+/// the replacement; a replaced file's row gets a fresh Hash and loses its check mark.
+/// A file whose backup cannot be made is left unchanged, and one that cannot be read or
+/// rewritten keeps its row as it was; both count as failed.
+class ReplaceCommand : public FileJob
+{
+public:
+    using SettingsSource = std::function<ReplaceSettings()>;
+    /// The Hash cell's text for a file (empty when hashes are not shown).
+    using FileHash = std::function<QString(const QString &path)>;
+
+    /// Without `fileHash` a replaced file's Hash cell is emptied, never left stale.
+    explicit ReplaceCommand(SettingsSource settings, FileHash fileHash = {});
+
+    QString Question(const QString &path) const override;
+    bool PromptEnabled() const override;
+    FileOutcome Process(ResultRow &row, const QString &path, QString *error) override;
+
+    /// "3 file(s) replaced", with " - N file(s) failed" when files failed.
+    static QString StatusText(const FileLoopTotals &totals);
+
+private:
+    SettingsSource m_settings;
+    FileHash m_fileHash;
+};
+
+} // namespace quarrix

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace quarrix::platform {
+
+/// Moves a file (or a symbolic link, not what it points to) into the user's trash, by the
+/// freedesktop.org Trash specification 1.0, so the desktop can list and restore it.
+/// A file on the device of `$XDG_DATA_HOME` goes to the home trash
+/// `$XDG_DATA_HOME/Trash` (created when missing); one on another mount goes to
+/// `$topdir/.Trash/$uid` when `$topdir/.Trash` is a sticky folder that is not a link,
+/// else to `$topdir/.Trash-$uid`. The `.trashinfo` file is created first (never
+/// replacing one), then the file is moved without replacing anything. Folders are
+/// refused. Returns false with `error` set when the file was not moved.
+bool MoveToTrash(const QString &path, QString *error = nullptr);
+
+} // namespace quarrix::platform

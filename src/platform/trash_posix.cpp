@@ -1,0 +1,259 @@
+#include "platform/trash.h"
+
+#include "platform/fileops.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix::platform {
+
+namespace {
+
+/// A trash folder ready for use: `root` holds `files/` and `info/`; a relative
+/// `Path=` is taken from `base` (empty: paths are written absolute).
+struct TrashFolder
+{
+    QByteArray root;
+    QByteArray base;
+};
+
+constexpr int kMaxNameAttempts = 10000;
+
+bool Fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QByteArray DataHome()
+{
+    const QByteArray configured = qgetenv("XDG_DATA_HOME");
+    if (configured.startsWith('/'))
+        return configured;
+    return qgetenv("HOME") + "/.local/share";
+}
+
+QByteArray ParentOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Creates the missing folders of a path, each only for its owner (as the base
+// directory specification asks for the folders it creates).
+bool MakePath(const QByteArray &path)
+{
+    struct stat st
+    {};
+    if (::stat(path.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    if (path != "/" && !MakePath(ParentOf(path)))
+        return false;
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// A trash folder of ours must be a real folder owned by us: a link or someone else's
+// folder in its place could send our files elsewhere.
+bool EnsureOwnFolder(const QByteArray &path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st
+    {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+bool PrepareTrash(const QByteArray &root)
+{
+    return EnsureOwnFolder(root) && EnsureOwnFolder(root + "/files") &&
+           EnsureOwnFolder(root + "/info");
+}
+
+std::optional<dev_t> DeviceOf(const QByteArray &path)
+{
+    struct stat st
+    {};
+    if (::stat(path.constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_dev;
+}
+
+// The top folder of the mount that holds `folder`: the highest ancestor on its device.
+QByteArray TopDirOf(QByteArray folder, dev_t device)
+{
+    while (folder != "/") {
+        const QByteArray parent = ParentOf(folder);
+        if (DeviceOf(parent) != device)
+            break;
+        folder = parent;
+    }
+    return folder;
+}
+
+std::optional<TrashFolder> TopDirTrash(const QByteArray &topDir)
+{
+    const QByteArray uid = QByteArray::number(::getuid());
+    const QByteArray shared = (topDir == "/" ? QByteArray() : topDir) + "/.Trash";
+    struct stat st
+    {};
+    if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
+        PrepareTrash(shared + '/' + uid))
+        return TrashFolder{shared + '/' + uid, topDir};
+    const QByteArray own = shared + '-' + uid;
+    if (PrepareTrash(own))
+        return TrashFolder{own, topDir};
+    return std::nullopt;
+}
+
+std::optional<TrashFolder> TrashFor(const QByteArray &folder, dev_t device)
+{
+    const QByteArray dataHome = DataHome();
+    if (MakePath(dataHome) && DeviceOf(dataHome) == device) {
+        const QByteArray home = dataHome + "/Trash";
+        if (PrepareTrash(home))
+            return TrashFolder{home, {}};
+        return std::nullopt;
+    }
+    return TopDirTrash(TopDirOf(folder, device));
+}
+
+// Path= holds the file system's bytes, escaped as in URLs; the slashes stay.
+QByteArray PathValue(const QByteArray &path, const TrashFolder &trash)
+{
+    QByteArray value = path;
+    if (!trash.base.isEmpty()) {
+        const QByteArray prefix = trash.base == "/" ? QByteArray("/") : trash.base + '/';
+        value = path.mid(prefix.size());
+    }
+    return value.toPercentEncoding("/");
+}
+
+QByteArray InfoText(const QByteArray &path, const TrashFolder &trash)
+{
+    const QString date = QDateTime::currentDateTime().toString(u"yyyy-MM-dd'T'HH:mm:ss"_s);
+    return "[Trash Info]\nPath=" + PathValue(path, trash) + "\nDeletionDate=" + date.toLatin1() +
+           '\n';
+}
+
+QByteArray CandidateName(const QByteArray &name, int attempt)
+{
+    if (attempt == 1)
+        return name;
+    const QByteArray number = QByteArray::number(attempt);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0)
+        return name + '.' + number;
+    return name.left(dot) + '.' + number + name.mid(dot);
+}
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+enum class InfoResult
+{
+    Written,
+    NameTaken,
+    Failed
+};
+
+InfoResult CreateInfoFile(const QByteArray &infoPath, const QByteArray &text)
+{
+    const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? InfoResult::NameTaken : InfoResult::Failed;
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(infoPath.constData());
+        return InfoResult::Failed;
+    }
+    return InfoResult::Written;
+}
+
+// Moves without replacing an existing entry. Where the file system cannot rename that
+// way, a hard link (which never replaces either) and the removal of the old name do it.
+bool MoveNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) != 0)
+        return false;
+    if (::unlink(from.constData()) == 0)
+        return true;
+    const int savedErrno = errno;
+    ::unlink(to.constData());
+    errno = savedErrno;
+    return false;
+}
+
+bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *error)
+{
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    const QByteArray info = InfoText(path, trash);
+    for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+        const QByteArray candidate = CandidateName(name, attempt);
+        const QByteArray infoPath = trash.root + "/info/" + candidate + ".trashinfo";
+        const InfoResult created = CreateInfoFile(infoPath, info);
+        if (created == InfoResult::NameTaken)
+            continue;
+        if (created == InfoResult::Failed)
+            return Fail(error, LastErrorText());
+        if (MoveNoReplace(path, trash.root + "/files/" + candidate))
+            return true;
+        const int savedErrno = errno;
+        ::unlink(infoPath.constData());
+        if (savedErrno != EEXIST) {
+            errno = savedErrno;
+            return Fail(error, LastErrorText());
+        }
+    }
+    return Fail(error, u"No free name in the trash."_s);
+}
+
+} // namespace
+
+bool MoveToTrash(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absoluteDir().canonicalPath();
+    if (folder.isEmpty())
+        return Fail(error, u"The folder of the file does not exist."_s);
+    const QByteArray fullPath = QFile::encodeName(
+        folder == u"/"_s ? u"/"_s + info.fileName() : folder + u'/' + info.fileName());
+    struct stat st
+    {};
+    if (::lstat(fullPath.constData(), &st) != 0)
+        return Fail(error, LastErrorText());
+    if (S_ISDIR(st.st_mode))
+        return Fail(error, u"Folders are not moved to the trash."_s);
+    const auto trash = TrashFor(QFile::encodeName(folder), st.st_dev);
+    if (!trash)
+        return Fail(error, u"No trash folder can be used for this file."_s);
+    return MoveIntoTrash(fullPath, *trash, error);
+}
+
+} // namespace quarrix::platform
