@@ -1,7 +1,36 @@
+#include "cli/console.h"
+#include "cli/searchcli.h"
+
 #include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace quarrix::cli;
+
+namespace {
+
+QString MainUsage()
+{
+    return u"usage: quarrix-cli COMMAND [ARGS]\n"
+           "commands:\n"
+           "  search [OPTIONS] DIR...   list the files that match masks and a search string\n"
+           "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(u"quarrix-cli"_s);
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2)
+        return Console::UsageError(u"no command given"_s, MainUsage());
+    const QString command = arguments.takeAt(1);
+    if (command == u"search"_s)
+        return SearchCli::Run(arguments);
+    if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
+        Console::Out(MainUsage().toUtf8() + '\n');
+        return kExitOk;
+    }
+    return Console::UsageError(u"unknown command \"%1\""_s.arg(command), MainUsage());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace quarrix {
@@ -25,6 +26,9 @@ struct ResultRow
     QString caption;
     std::array<QString, kSubItemCount> subItems;
     bool checked = false;
+
+    /// The captions of the result list's seven columns, in column order.
+    static const QStringList &ColumnCaptions();
 
     /// Location with a trailing "/" ensured, followed by the caption.
     QString FullPath() const;

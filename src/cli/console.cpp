@@ -1,0 +1,32 @@
+#include "cli/console.h"
+
+#include "platform/codepage.h"
+#include "platform/terminal.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix::cli {
+
+bool Console::Out(const QByteArray &bytes)
+{
+    return platform::WriteAll(platform::StandardStream::Output, bytes);
+}
+
+void Console::Err(const QString &line)
+{
+    platform::WriteAll(platform::StandardStream::Error, platform::AnsiEncode(line + u'\n'));
+}
+
+void Console::Error(const QString &message)
+{
+    Err(u"quarrix-cli: "_s + message);
+}
+
+int Console::UsageError(const QString &message, const QString &usage)
+{
+    Error(message);
+    Err(usage);
+    return kExitUsage;
+}
+
+} // namespace quarrix::cli

@@ -1,0 +1,153 @@
+#include "cli/rowformatter.h"
+
+#include "platform/codepage.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix::cli {
+
+namespace {
+
+constexpr int kColumnCount = ResultRow::kSubItemCount + 1;
+
+// Tabs and line breaks in a name would split a line of the text formats; they are
+// shown as "?", as terminal listings do.
+QString OneLine(const QString &cell)
+{
+    QString out = cell;
+    for (QChar &c : out) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u'?';
+    }
+    return out;
+}
+
+QString JsonString(const QString &text)
+{
+    QString out = u"\""_s;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        case u'\n':
+            out += u"\\n"_s;
+            break;
+        case u'\r':
+            out += u"\\r"_s;
+            break;
+        case u'\t':
+            out += u"\\t"_s;
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.isSurrogate())
+                out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    return out + u'"';
+}
+
+// Right-aligned like the list's Size column.
+bool IsRightAligned(int column)
+{
+    return column == siSize + 1;
+}
+
+} // namespace
+
+bool RowFormatter::ParseFormat(const QString &text, RowFormat &format)
+{
+    const struct
+    {
+        QString name;
+        RowFormat format;
+    } names[] = {{u"table"_s, RowFormat::Table},
+                 {u"tsv"_s, RowFormat::Tsv},
+                 {u"csv"_s, RowFormat::Csv},
+                 {u"json"_s, RowFormat::Json}};
+    for (const auto &n : names) {
+        if (n.name == text) {
+            format = n.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray RowFormatter::Table(const std::vector<ResultRow> &rows)
+{
+    const QStringList &captions = ResultRow::ColumnCaptions();
+    std::array<qsizetype, kColumnCount> widths{};
+    for (int c = 0; c < kColumnCount; ++c)
+        widths[std::size_t(c)] = captions[c].size();
+    for (const ResultRow &row : rows) {
+        for (int c = 0; c < kColumnCount; ++c)
+            widths[std::size_t(c)] = std::max(widths[std::size_t(c)], row.ColumnText(c).size());
+    }
+    auto line = [&](auto cellOf) {
+        QString text;
+        for (int c = 0; c < kColumnCount; ++c) {
+            const QString cell = OneLine(cellOf(c));
+            const int width = int(widths[std::size_t(c)]);
+            text += IsRightAligned(c) ? cell.rightJustified(width) : cell.leftJustified(width);
+            text += c + 1 < kColumnCount ? u"  "_s : QString();
+        }
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return platform::AnsiEncode(text) + '\n';
+    };
+    QByteArray out = line([&](int c) { return captions[c]; });
+    for (const ResultRow &row : rows)
+        out += line([&](int c) { return row.ColumnText(c); });
+    return out;
+}
+
+QByteArray RowFormatter::Tsv(const std::vector<ResultRow> &rows)
+{
+    QByteArray out = platform::AnsiEncode(ResultRow::ColumnCaptions().join(u'\t')) + '\n';
+    for (const ResultRow &row : rows) {
+        QStringList cells;
+        for (int c = 0; c < kColumnCount; ++c)
+            cells.append(OneLine(row.ColumnText(c)));
+        out += platform::AnsiEncode(cells.join(u'\t')) + '\n';
+    }
+    return out;
+}
+
+QByteArray RowFormatter::Json(const std::vector<ResultRow> &rows)
+{
+    QByteArray out;
+    for (const ResultRow &row : rows) {
+        const QString object =
+            u"{\"name\":%1,\"details\":%2,\"size\":%3,\"dateModified\":%4,\"location\":%5,"
+            "\"hits\":%6,\"hash\":%7,\"path\":%8}"_s.arg(
+                JsonString(row.caption), JsonString(row.subItems[siDetails]),
+                JsonString(row.subItems[siSize]), JsonString(row.subItems[siDateModified]),
+                JsonString(row.subItems[siLocation]), row.subItems[siHitsCount],
+                JsonString(row.subItems[siHash]), JsonString(row.FullPath()));
+        out += platform::AnsiEncode(object) + '\n';
+    }
+    return out;
+}
+
+QByteArray RowFormatter::Format(RowFormat format, const std::vector<ResultRow> &rows)
+{
+    switch (format) {
+    case RowFormat::Table:
+        return Table(rows);
+    case RowFormat::Tsv:
+        return Tsv(rows);
+    case RowFormat::Json:
+        return Json(rows);
+    case RowFormat::Csv:
+        break;
+    }
+    return Tsv(rows);
+}
+
+} // namespace quarrix::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "listview/resultrow.h"
+#include "settings/optionsrecord.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace quarrix {
+
+/// Builds the cells of a result row from a found file: name, Details, Size, Date
+/// Modified, Location, Hits Count and Hash, as the options ask at the moment of the call.
+class ResultRowFactory
+{
+public:
+    /// The date and time formats are taken from the locale once, here.
+    explicit ResultRowFactory(const TOptionsRecord &options,
+                              const QLocale &locale = QLocale::system());
+
+    ResultRow MakeRow(const QString &path, const QString &hitsCount) const;
+
+    /// The Details cell: empty when the option is off or nothing applies.
+    QString DetailsText(const QString &path) const;
+    /// The Hash cell: empty when the option is off or the file cannot be read.
+    QString HashText(const QString &path) const;
+    /// The Date Modified cell; empty when the time cannot be read.
+    QString DateText(qint64 modifiedMsecsSinceEpoch) const;
+
+private:
+    const TOptionsRecord &m_options;
+    QLocale m_locale;
+    QString m_dateTimeFormat;
+};
+
+} // namespace quarrix

@@ -1,0 +1,126 @@
+#include "commands/searchcommand.h"
+
+#include "commands/resultrowfactory.h"
+#include "core/kelcommonunit.h"
+#include "listview/resultrowsorter.h"
+#include "search/kelfilefind.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+namespace {
+constexpr int kSecondsMode = 2;
+
+void Report(const std::function<void(const QString &)> &status, const QString &text)
+{
+    if (status)
+        status(text);
+}
+} // namespace
+
+TSearchCommand::TSearchCommand(TKelFileFind &finder, const TOptionsRecord &options)
+    : m_finder(finder), m_options(options)
+{}
+
+void TSearchCommand::DesignFinder(TKelFileFind &finder)
+{
+    finder.SetFilePattern(u"*.*"_s);
+    finder.SetFileType({ftReadOnly, ftHidden, ftSystem, ftArchive, ftNormal});
+    finder.SetDirType({ftHidden, ftSystem, ftDirectory});
+    finder.SetMatchCaseSensitive(false);
+    finder.SetMatchEnabled(false);
+    finder.SetMatchHitsCountEnabled(true);
+    finder.SetMatchSkipBinaryFile(false);
+}
+
+void TSearchCommand::ApplyFinderOptions(TKelFileFind &finder, const TOptionsRecord &options)
+{
+    TFileType fileType = finder.FileType();
+    TFileType dirType = finder.DirType();
+    for (TFileAttr attr : {ftHidden, ftSystem}) {
+        fileType.Set(attr, !options.SkipHiddenAndSystemFiles);
+        dirType.Set(attr, !options.SkipHiddenAndSystemFiles);
+    }
+    finder.SetFileType(fileType);
+    finder.SetDirType(dirType);
+    finder.SetMatchSkipBinaryFile(options.SkipBinaryFilesWhenSearchingString);
+}
+
+void TSearchCommand::ConfigureFinder(const TSearchRequest &request)
+{
+    m_finder.SetStartDir(request.startDirectories);
+    m_finder.SetFilePattern(request.masks.isEmpty() ? u"*.*"_s : request.masks);
+    m_finder.SetMatchString(request.searchString);
+    m_finder.SetMatchEnabled(!request.searchString.isEmpty());
+    m_finder.SetMatchCaseSensitive(request.caseSensitive);
+    m_finder.SetRecursive(request.recursive);
+}
+
+void TSearchCommand::FilterFoundFiles(const TSearchHooks &hooks)
+{
+    Report(hooks.status, u"Filtering files"_s);
+    if (m_options.SkipBackupFiles)
+        m_finder.FilterFilesFoundBackup();
+    if (m_options.LimitSearchDepth)
+        m_finder.FilterFilesFoundDepth(0, m_options.MaxSearchDepth);
+}
+
+TSearchOutcome TSearchCommand::BuildRows(const TSearchHooks &hooks, const QElapsedTimer &sinceStart)
+{
+    Report(hooks.status, u"Processing files"_s);
+    const QStringList &files = m_finder.FilesFound();
+    const QStringList &hits = m_finder.MatchHitsCountList();
+    const int count = int(files.size());
+    TSearchOutcome outcome;
+    outcome.rows.reserve(std::size_t(count));
+    const ResultRowFactory factory(m_options);
+    for (int i = 0; i < count; ++i) {
+        if (hooks.stopRequested && hooks.stopRequested()) {
+            outcome.stopped = true;
+            break;
+        }
+        if (hooks.progress)
+            hooks.progress(i + 1, count);
+        outcome.rows.push_back(factory.MakeRow(files[i], hits[i]));
+    }
+    if (m_options.SortSearchResults)
+        ResultRowSorter().Sort(outcome.rows, 0, true);
+    outcome.hitsCount = m_finder.MatchHitsCount();
+    outcome.unreadableFiles = m_finder.UnreadableFilesCount();
+    outcome.elapsedMilliseconds = sinceStart.elapsed();
+    outcome.statusText = StatusText(qsizetype(outcome.rows.size()), outcome.hitsCount,
+                                    outcome.elapsedMilliseconds, outcome.unreadableFiles);
+    return outcome;
+}
+
+TSearchOutcome TSearchCommand::Run(const TSearchRequest &request, const TSearchHooks &hooks)
+{
+    Report(hooks.status, u"Searching files"_s);
+    QElapsedTimer timer;
+    timer.start();
+    ConfigureFinder(request);
+    try {
+        m_finder.Execute();
+    } catch (const EKelFileFind &) {
+        // The search goes on with the files found until the walk failed (out of
+        // resources); the status line counts what is listed.
+    }
+    FilterFoundFiles(hooks);
+    return BuildRows(hooks, timer);
+}
+
+QString TSearchCommand::StatusText(qsizetype rows, qint64 hits, qint64 elapsedMilliseconds,
+                                   int unreadableFiles)
+{
+    QString text = u"%1 file(s) found - %2 hit(s) count - %3"_s.arg(
+        QString::number(rows), QString::number(hits),
+        DurationText(elapsedMilliseconds, kSecondsMode));
+    if (unreadableFiles > 0)
+        text += u" - %1 file(s) could not be read"_s.arg(unreadableFiles);
+    return text;
+}
+
+} // namespace quarrix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+/// Small helpers shared by the window commands: size and duration texts, recent-entries
+/// insertion into a field's history, executable extensions, the file version text and
+/// the SHA-256 text of a file.
+namespace quarrix {
+
+/// Size text: mode 0 automatic (B, KB, MB or GB), 1 bytes, 2 kilobytes (the result
+/// rows' mode), 3 megabytes, 4 gigabytes. Divisions truncate; the number is grouped by
+/// threes with the locale's thousands separator. Any other mode gives an empty text.
+QString SizeText(qint64 size, int mode, const QLocale &locale);
+/// Size text with the user's locale.
+QString SizeText(qint64 size, int mode);
+
+/// Duration text: mode 0 automatic, 1 milliseconds, 2 seconds (the search's mode),
+/// 3 minutes, 4 hours. Divisions truncate. Any other mode gives an empty text.
+QString DurationText(qint64 milliseconds, int mode);
+
+/// Adds `text` at the top of a history list: an entry equal to it without regard to
+/// case is moved to the top (keeping its own spelling), otherwise the text is inserted
+/// there. When the history then holds more than `limit` entries its last entry (one
+/// only) is dropped. The field's text becomes the first entry's text: it is stored in
+/// `fieldText` when given (also when the limit then drops that entry). An empty text
+/// changes nothing and gives false.
+bool InsertRecentEntry(QStringList &history, const QString &text, int limit,
+                       QString *fieldText = nullptr);
+
+/// Whether the file name's extension is exactly (case-sensitive) one of ".exe", ".dll",
+/// ".ocx", ".cpl", ".bpl", ".scr", ".com", ".sys", ".drv", ".qtx".
+bool HasExecutableExtension(const QString &fileName);
+
+/// The fixed file version of a PE file's version resource as "%u.%u.%u.%u"; empty when
+/// the file is not a regular file, has no version resource or cannot be read.
+QString FileVersionText(const QString &fileName);
+
+/// The SHA-256 digest of a regular file's bytes as 64 lower-case hexadecimal digits;
+/// empty for a missing path, a directory, any other non-regular file or a read error.
+QString FileSha256Text(const QString &fileName);
+
+} // namespace quarrix

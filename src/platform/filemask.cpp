@@ -1,0 +1,50 @@
+#include "platform/filemask.h"
+
+namespace quarrix::platform {
+
+char32_t FileMask::FoldedNonAscii(QChar c)
+{
+    // Each half of a surrogate pair stands for itself: names compare code unit by code
+    // unit.
+    if (c.isSurrogate())
+        return c.unicode();
+    return QChar::toUpper(char32_t(c.unicode()));
+}
+
+bool FileMask::Matches(QStringView mask, QStringView name)
+{
+    if (WildcardMatches(mask, name))
+        return true;
+    return mask.endsWith(u".*") && !name.contains(u'.') && WildcardMatches(mask.chopped(2), name);
+}
+
+// Greedy matching that remembers only the latest "*": on a mismatch the part after that
+// star is tried one character further on. This is linear in practice and never
+// recurses, whatever the mask.
+bool FileMask::WildcardMatches(QStringView mask, QStringView name)
+{
+    qsizetype m = 0;
+    qsizetype n = 0;
+    qsizetype starMask = -1;
+    qsizetype starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == u'*') {
+            starMask = m++;
+            starName = n;
+        } else if (m < mask.size() &&
+                   (mask[m] == u'?' || FoldedCodeUnit(mask[m]) == FoldedCodeUnit(name[n]))) {
+            ++m;
+            ++n;
+        } else if (starMask >= 0) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
+    return m == mask.size();
+}
+
+} // namespace quarrix::platform

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFile>
+
+namespace quarrix::platform {
+
+/// Opens the file named by `file` for reading when, and only when, it is a regular file
+/// (links followed). A FIFO, device or socket is never left open, so a reader can never
+/// block on one, and the test and the open act on the same file (no race between them).
+bool OpenRegularFileForReading(QFile &file);
+
+} // namespace quarrix::platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace quarrix::platform {
+
+enum class StandardStream
+{
+    Output,
+    Error
+};
+
+/// Whether the stream is connected to a terminal.
+bool IsTerminal(StandardStream stream);
+
+/// Writes all bytes to the stream; false when the stream is closed or full.
+bool WriteAll(StandardStream stream, QByteArrayView bytes);
+
+} // namespace quarrix::platform

@@ -1,0 +1,36 @@
+#include "platform/terminal.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace quarrix::platform {
+
+namespace {
+int DescriptorOf(StandardStream stream)
+{
+    return stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+}
+} // namespace
+
+bool IsTerminal(StandardStream stream)
+{
+    return ::isatty(DescriptorOf(stream)) == 1;
+}
+
+bool WriteAll(StandardStream stream, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(DescriptorOf(stream), data, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace quarrix::platform

@@ -1,0 +1,87 @@
+#include "search/contenttester.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace quarrix {
+
+ContentTester::ContentTester(const TKelMatch &matcher, const std::atomic<bool> &stopRequested)
+    : m_matcher(matcher), m_stopRequested(stopRequested)
+{
+    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+    m_workers.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        m_workers.emplace_back([this] { WorkLoop(); });
+}
+
+ContentTester::~ContentTester()
+{
+    CloseAndJoin(true);
+}
+
+void ContentTester::Submit(ContentTestJob *job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(job);
+    }
+    m_wake.notify_one();
+}
+
+void ContentTester::Finish()
+{
+    CloseAndJoin(false);
+}
+
+void ContentTester::CloseAndJoin(bool dropQueued)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        if (dropQueued)
+            m_queue.clear();
+    }
+    m_wake.notify_all();
+    for (std::thread &worker : m_workers) {
+        if (worker.joinable())
+            worker.join();
+    }
+}
+
+// The next job, or nothing once the queue is closed and empty or a stop was requested.
+// A stop request is seen before each file, so a worker ends after the file in hand.
+ContentTestJob *ContentTester::NextJob()
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [this] { return !m_queue.empty() || m_closed || m_stopRequested; });
+    if (m_stopRequested || m_queue.empty())
+        return nullptr;
+    ContentTestJob *job = m_queue.front();
+    m_queue.pop_front();
+    return job;
+}
+
+void ContentTester::WorkLoop()
+{
+    while (ContentTestJob *job = NextJob())
+        Test(*job);
+}
+
+void ContentTester::Test(ContentTestJob &job) const
+{
+    try {
+        const TKelMatchFileResult result = m_matcher.MatchFile(job.path);
+        if (result.readFailed)
+            job.outcome = ContentTestJob::Outcome::Unreadable;
+        else
+            job.outcome = result.matched ? ContentTestJob::Outcome::Matched
+                                         : ContentTestJob::Outcome::NotMatched;
+        job.hitsCount = result.hitsCount;
+    } catch (const std::exception &) {
+        // A file whose test ran out of memory (or failed otherwise) could not be
+        // examined: it is counted with the unreadable files instead of ending the run.
+        job.outcome = ContentTestJob::Outcome::Unreadable;
+    }
+}
+
+} // namespace quarrix

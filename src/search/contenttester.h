@@ -1,0 +1,66 @@
+#pragma once
+
+#include "search/kelmatch.h"
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quarrix {
+
+/// One file found by the walk and what its content test gave.
+struct ContentTestJob
+{
+    enum class Outcome : quint8
+    {
+        Pending,
+        Matched,
+        NotMatched,
+        Unreadable
+    };
+
+    QString path;
+    Outcome outcome = Outcome::Pending;
+    int hitsCount = 0;
+};
+
+/// Tests file contents with the matcher on a pool of threads (as many as the hardware
+/// runs at once, at least two), taking the files in the order they were submitted.
+/// A job is written by the one worker that takes it and must only be read after
+/// Finish() or the destructor, whose joining of the workers orders those writes before
+/// the caller's reads.
+class ContentTester
+{
+public:
+    ContentTester(const TKelMatch &matcher, const std::atomic<bool> &stopRequested);
+    /// Drops the jobs not yet taken and waits for the workers (used when a walk fails).
+    ~ContentTester();
+    ContentTester(const ContentTester &) = delete;
+    ContentTester &operator=(const ContentTester &) = delete;
+
+    /// Queues a job; the job must stay at its address until Finish() returns.
+    void Submit(ContentTestJob *job);
+    /// Waits until every submitted job is done, or until a stop request leaves the rest
+    /// `Pending`.
+    void Finish();
+
+private:
+    void WorkLoop();
+    ContentTestJob *NextJob();
+    void Test(ContentTestJob &job) const;
+    void CloseAndJoin(bool dropQueued);
+
+    const TKelMatch &m_matcher;
+    const std::atomic<bool> &m_stopRequested;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<ContentTestJob *> m_queue; ///< guarded by m_mutex
+    bool m_closed = false;                ///< guarded by m_mutex: no more jobs will come
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace quarrix

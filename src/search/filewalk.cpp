@@ -1,0 +1,205 @@
+#include "search/filewalk.h"
+
+#include "core/pathhelpers.h"
+#include "platform/filemask.h"
+
+#include <QDir>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+using platform::DirEntry;
+using platform::DirListing;
+using platform::EntryKind;
+
+namespace {
+
+// An entry is left out when it carries the hidden, system or directory bit and the
+// attribute word lacks that bit; the other bits of the word select nothing.
+bool IsSelected(quint32 attributes, quint32 word)
+{
+    constexpr quint32 kFilteringBits =
+        platform::kAttrHidden | platform::kAttrSystem | platform::kAttrDirectory;
+    return (attributes & kFilteringBits & ~word) == 0;
+}
+
+// The path a walk reports for a start directory: absolute and clean, without a
+// trailing "/" except for the root.
+QString ReportedPath(const QString &startDir)
+{
+    return QDir::cleanPath(QDir(startDir).absolutePath());
+}
+
+// The decimal text of a hit count; the common "0" is one shared string.
+QString HitsText(int hitsCount)
+{
+    static const QString zero = u"0"_s;
+    return hitsCount == 0 ? zero : QString::number(hitsCount);
+}
+
+} // namespace
+
+FileWalk::FileWalk(FileWalkSettings settings, const std::atomic<bool> &stopRequested)
+    : m_settings(std::move(settings)), m_stopRequested(stopRequested)
+{}
+
+void FileWalk::Run(FoundFileList &out)
+{
+    if (m_settings.matcher)
+        m_tester.emplace(*m_settings.matcher, m_stopRequested);
+    std::vector<StartDirFinds> finds;
+    for (const QString &startDir : m_settings.startDirs) {
+        finds.push_back(
+            {std::vector<std::vector<ContentTestJob *>>(m_settings.masks.size()), false});
+        WalkStartDir(startDir, finds.back());
+        if (finds.back().interrupted)
+            break;
+    }
+    if (m_tester)
+        m_tester->Finish();
+    CountUnreadable(out);
+    // Mask-major order per start directory. After an interruption only the first mask's
+    // files of the interrupted start directory still form a prefix of the full result.
+    for (const StartDirFinds &startDirFinds : finds) {
+        for (const std::vector<ContentTestJob *> &jobs : startDirFinds.perMask) {
+            if (!Emit(jobs, out))
+                return;
+            if (startDirFinds.interrupted)
+                return;
+        }
+    }
+}
+
+void FileWalk::WalkStartDir(const QString &startDir, StartDirFinds &finds)
+{
+    if (StopRequested()) {
+        finds.interrupted = true;
+        return;
+    }
+    const std::optional<DirListing> listing = platform::ListDirectory(startDir);
+    if (!listing)
+        return;
+    m_walkPath.assign(1, listing->id);
+    WalkDirectory(ReportedPath(startDir), *listing, finds);
+}
+
+void FileWalk::WalkDirectory(const QString &path, const DirListing &listing, StartDirFinds &finds)
+{
+    if (m_settings.onChangeDirectory)
+        m_settings.onChangeDirectory(path);
+    const QString prefix = PathHelpers::IncludeTrailingPathDelimiter(path);
+    TakeFiles(prefix, listing, finds);
+    if (m_settings.recursive && !finds.interrupted)
+        EnterSubdirectories(prefix, listing, finds);
+}
+
+void FileWalk::TakeFiles(const QString &prefix, const DirListing &listing, StartDirFinds &finds)
+{
+    for (const DirEntry &entry : listing.entries) {
+        if (StopRequested()) {
+            finds.interrupted = true;
+            return;
+        }
+        if (!IsSelected(entry.attributes, m_settings.fileTypeWord))
+            continue;
+        ContentTestJob *job = nullptr;
+        for (qsizetype m = 0; m < m_settings.masks.size(); ++m) {
+            if (!platform::FileMask::Matches(m_settings.masks[m], entry.name))
+                continue;
+            if (!job)
+                job = JobFor(prefix + entry.name, entry.kind);
+            finds.perMask[size_t(m)].push_back(job);
+        }
+    }
+}
+
+void FileWalk::EnterSubdirectories(const QString &prefix, const DirListing &listing,
+                                   StartDirFinds &finds)
+{
+    const quint32 word = m_settings.dirTypeWord | platform::kAttrDirectory;
+    for (const DirEntry &entry : listing.entries) {
+        if (entry.kind != EntryKind::Directory || !IsSelected(entry.attributes, word))
+            continue;
+        if (StopRequested()) {
+            finds.interrupted = true;
+            return;
+        }
+        const QString path = prefix + entry.name;
+        const std::optional<DirListing> sub = platform::ListDirectory(path);
+        // A directory that cannot be listed is skipped; one already on the walk path
+        // (reached again through a link) would make the walk endless.
+        if (!sub || IsOnWalkPath(sub->id))
+            continue;
+        m_walkPath.push_back(sub->id);
+        WalkDirectory(path, *sub, finds);
+        m_walkPath.pop_back();
+        if (finds.interrupted)
+            return;
+    }
+}
+
+// The job of a found entry. Without a content search every entry is found as it is; with
+// one, only regular files are tested (devices, pipes and sockets are never opened, and
+// directories have no text).
+ContentTestJob *FileWalk::JobFor(const QString &path, EntryKind kind)
+{
+    if (m_tester && kind == EntryKind::RegularFile && m_settings.startDirs.size() > 1) {
+        if (ContentTestJob *known = m_jobsByPath.value(path))
+            return known;
+    }
+    ContentTestJob &job = m_jobs.emplace_back();
+    job.path = path;
+    if (!m_tester) {
+        job.outcome = ContentTestJob::Outcome::Matched;
+    } else if (kind != EntryKind::RegularFile) {
+        job.outcome = ContentTestJob::Outcome::NotMatched;
+    } else {
+        if (m_settings.startDirs.size() > 1)
+            m_jobsByPath.insert(path, &job);
+        m_tester->Submit(&job);
+    }
+    return &job;
+}
+
+bool FileWalk::IsOnWalkPath(const platform::DirectoryId &id) const
+{
+    return std::find(m_walkPath.begin(), m_walkPath.end(), id) != m_walkPath.end();
+}
+
+bool FileWalk::StopRequested() const
+{
+    return m_stopRequested.load(std::memory_order_relaxed);
+}
+
+void FileWalk::CountUnreadable(FoundFileList &out) const
+{
+    out.unreadableFilesCount +=
+        int(std::count_if(m_jobs.begin(), m_jobs.end(), [](const auto &job) {
+            return job.outcome == ContentTestJob::Outcome::Unreadable;
+        }));
+}
+
+// Appends the matched files in order; false at the first file whose test was not done
+// (a stop request), as nothing after it may be reported.
+bool FileWalk::Emit(const std::vector<ContentTestJob *> &jobs, FoundFileList &out)
+{
+    for (const ContentTestJob *job : jobs) {
+        if (job->outcome == ContentTestJob::Outcome::Pending)
+            return false;
+        if (job->outcome != ContentTestJob::Outcome::Matched)
+            continue;
+        out.filesFound.append(job->path);
+        try {
+            out.matchHitsCountList.append(HitsText(job->hitsCount));
+        } catch (const std::bad_alloc &) {
+            out.filesFound.removeLast(); // keeps both lists of the same length
+            throw;
+        }
+        out.matchHitsCount += job->hitsCount;
+    }
+    return true;
+}
+
+} // namespace quarrix

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/dirlisting.h"
+#include "search/contenttester.h"
+#include "search/kelmatch.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quarrix {
+
+/// What one walk looks for.
+struct FileWalkSettings
+{
+    QStringList startDirs;
+    QStringList masks;
+    quint32 fileTypeWord = 0; ///< attribute word selecting the entries listed as files
+    quint32 dirTypeWord = 0;  ///< attribute word selecting the directories entered
+    bool recursive = true;
+    /// The configured matcher when file contents are tested, else null.
+    const TKelMatch *matcher = nullptr;
+    /// Called with each directory's path as the walk enters it.
+    std::function<void(const QString &)> onChangeDirectory;
+};
+
+/// The found-file list: full paths in discovery order, each file's hit count as decimal
+/// text in the same order, and their sum. Files whose content could not be read are
+/// left out and counted.
+struct FoundFileList
+{
+    QStringList filesFound;
+    QStringList matchHitsCountList;
+    qint64 matchHitsCount = 0;
+    int unreadableFilesCount = 0;
+};
+
+/// The directory walk of the file finder. Its result is that of walking every start
+/// directory once per mask (the whole tree for the first mask, then for the next, files
+/// of a directory before its subdirectories, entries in listing order), but each
+/// directory is listed only once for all masks and file contents are tested in
+/// parallel. A stop request ends it early with a prefix of that result.
+class FileWalk
+{
+public:
+    FileWalk(FileWalkSettings settings, const std::atomic<bool> &stopRequested);
+
+    /// Walks and appends the found files to `out`. A std::bad_alloc passes through;
+    /// what was appended before it stays, with both lists of the same length.
+    void Run(FoundFileList &out);
+
+private:
+    /// The files one start directory gave, per mask in mask order.
+    struct StartDirFinds
+    {
+        std::vector<std::vector<ContentTestJob *>> perMask;
+        bool interrupted = false;
+    };
+
+    void WalkStartDir(const QString &startDir, StartDirFinds &finds);
+    void WalkDirectory(const QString &path, const platform::DirListing &listing,
+                       StartDirFinds &finds);
+    void TakeFiles(const QString &prefix, const platform::DirListing &listing,
+                   StartDirFinds &finds);
+    void EnterSubdirectories(const QString &prefix, const platform::DirListing &listing,
+                             StartDirFinds &finds);
+    ContentTestJob *JobFor(const QString &path, platform::EntryKind kind);
+    bool IsOnWalkPath(const platform::DirectoryId &id) const;
+    bool StopRequested() const;
+    void CountUnreadable(FoundFileList &out) const;
+    static bool Emit(const std::vector<ContentTestJob *> &jobs, FoundFileList &out);
+
+    const FileWalkSettings m_settings;
+    const std::atomic<bool> &m_stopRequested;
+    std::deque<ContentTestJob> m_jobs; ///< a deque, so jobs keep their addresses
+    /// With overlapping start directories the same path is found again; its content is
+    /// tested once.
+    QHash<QString, ContentTestJob *> m_jobsByPath;
+    std::vector<platform::DirectoryId> m_walkPath; ///< directories from the start down
+    std::optional<ContentTester> m_tester;
+};
+
+} // namespace quarrix

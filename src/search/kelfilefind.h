@@ -1,0 +1,212 @@
+#pragma once
+
+#include "core/langtype.h"
+#include "search/filewalk.h"
+#include "search/kelbreakapart.h"
+#include "search/kelmatch.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+
+namespace quarrix {
+
+/// Members of an attribute set; each ordinal n stands for the attribute bit 1 << n
+/// (ftNormal, ordinal 6, stands for no bit).
+enum TFileAttr : quint8
+{
+    ftReadOnly = 0,
+    ftHidden = 1,
+    ftSystem = 2,
+    ftVolumeID = 3,
+    ftDirectory = 4,
+    ftArchive = 5,
+    ftNormal = 6,
+};
+
+/// A set of TFileAttr held in one byte: bit n is the member with ordinal n.
+class TFileType
+{
+public:
+    constexpr TFileType() = default;
+    constexpr TFileType(std::initializer_list<TFileAttr> members)
+    {
+        for (const TFileAttr member : members)
+            m_bits = quint8(m_bits | (1u << member));
+    }
+
+    constexpr bool Contains(TFileAttr member) const { return (m_bits >> member) & 1u; }
+    /// Adds the member when `present`, else removes it.
+    constexpr void Set(TFileAttr member, bool present)
+    {
+        m_bits = present ? quint8(m_bits | (1u << member)) : quint8(m_bits & ~(1u << member));
+    }
+    constexpr quint8 Bits() const { return m_bits; }
+    /// The OR of the members' attribute bits: since member n stands for bit 1 << n, the
+    /// word is the set's byte without the ftNormal bit.
+    constexpr quint32 AttributeWord() const { return m_bits & 0x3Fu; }
+    friend constexpr bool operator==(TFileType, TFileType) = default;
+
+private:
+    quint8 m_bits = 0;
+};
+static_assert(sizeof(TFileType) == 1);
+
+/// Priority of the worker thread of TKelFileFind::ThreadExecute.
+enum TThreadPriority
+{
+    tpIdle,
+    tpLowest,
+    tpLower,
+    tpNormal,
+    tpHigher,
+    tpHighest,
+    tpTimeCritical
+};
+
+/// Failures of the file finder.
+class EKelFileFind : public std::runtime_error
+{
+public:
+    explicit EKelFileFind(const QString &message);
+    QString Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+/// The found-file list could not grow: "Too many files" / "Trop de fichiers", in the
+/// language set last on any finder.
+class EKelFileFindOutOfResources : public EKelFileFind
+{
+public:
+    EKelFileFindOutOfResources();
+};
+
+/// Walks start directories and lists the files whose names match one of the masks and,
+/// when a search string is set, whose text matches it (FilesFound, with the hit counts
+/// in MatchHitsCountList and their sum in MatchHitsCount). The walk runs on the caller's
+/// thread (Execute) or on a worker thread (ThreadExecute). It never changes the
+/// process's current directory.
+class TKelFileFind : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TChangeDirectoryEvent =
+        std::function<void(TKelFileFind *sender, const QString &directoryName)>;
+    using TNotifyEvent = std::function<void(TKelFileFind *sender)>;
+
+    explicit TKelFileFind(QObject *owner = nullptr);
+    /// A running worker is asked to stop and waited for.
+    ~TKelFileFind() override;
+
+    /// Start directories, ";"-separated. The setter keeps only existing directories and
+    /// drops one trailing "/" of each (not of the root "/").
+    QString StartDir() const { return m_startDirs.join(u';'); }
+    void SetStartDir(const QString &value);
+    /// File masks, ";"-separated (empty items dropped, items not trimmed).
+    QString FilePattern() const { return m_masks.join(u';'); }
+    void SetFilePattern(const QString &value);
+    TFileType FileType() const { return m_fileType; }
+    void SetFileType(TFileType value);
+    TFileType DirType() const { return m_dirType; }
+    void SetDirType(TFileType value);
+    bool Recursive() const { return m_recursive; }
+    void SetRecursive(bool value) { m_recursive = value; }
+    bool MatchEnabled() const { return m_matchEnabled; }
+    void SetMatchEnabled(bool value) { m_matchEnabled = value; }
+    QString MatchString() const { return m_matchString; }
+    void SetMatchString(const QString &value) { m_matchString = value; }
+    bool MatchCaseSensitive() const { return m_matchCaseSensitive; }
+    void SetMatchCaseSensitive(bool value) { m_matchCaseSensitive = value; }
+    bool MatchHitsCountEnabled() const { return m_matchHitsCountEnabled; }
+    void SetMatchHitsCountEnabled(bool value) { m_matchHitsCountEnabled = value; }
+    bool MatchSkipBinaryFile() const { return m_matchSkipBinaryFile; }
+    void SetMatchSkipBinaryFile(bool value) { m_matchSkipBinaryFile = value; }
+    TLangType LangType() const { return m_langType; }
+    /// Also switches the process-wide message table of every finder.
+    void SetLangType(TLangType value);
+    TThreadPriority ThreadPriority() const { return m_threadPriority; }
+    void SetThreadPriority(TThreadPriority value) { m_threadPriority = value; }
+    TChangeDirectoryEvent OnChangeDirectory() const { return m_onChangeDirectory; }
+    void SetOnChangeDirectory(TChangeDirectoryEvent handler);
+    TNotifyEvent OnTerminate() const { return m_onTerminate; }
+    void SetOnTerminate(TNotifyEvent handler);
+
+    const QStringList &FilesFound() const { return m_found.filesFound; }
+    /// Copies the paths; each gets the hit count "0", so both lists keep one length.
+    void SetFilesFound(const QStringList &value);
+    const QStringList &MatchHitsCountList() const { return m_found.matchHitsCountList; }
+    qint64 MatchHitsCount() const { return m_found.matchHitsCount; }
+    /// Milliseconds taken by the last run.
+    qint64 ExecutionTime() const { return m_executionTime; }
+    /// Files of the last run whose content could not be read; they were skipped.
+    int UnreadableFilesCount() const { return m_found.unreadableFilesCount; }
+    /// The message of a failure that ended the last worker run early, else empty.
+    QString ThreadErrorMessage() const { return m_threadErrorMessage; }
+
+    /// Runs the walk on the caller's thread and fills the found-file list. Throws
+    /// EKelFileFindOutOfResources when the list cannot grow; the files found before
+    /// stay in it.
+    void Execute();
+    /// Removes backup files (extension beginning with ".~"); returns how many.
+    int FilterFilesFoundBackup();
+    /// Removes files whose folder lies less than `minDepth` or more than `maxDepth`
+    /// levels below the start directories' common root; returns how many.
+    int FilterFilesFoundDepth(int minDepth, int maxDepth);
+
+    /// Starts the walk on a worker thread; OnTerminate is called on this object's thread
+    /// when it ends. False (and nothing started) while a worker still runs.
+    bool ThreadExecute();
+    /// Asks a running worker to stop after the file in hand.
+    void ThreadTerminate();
+    bool ThreadRunning() const { return m_thread != nullptr; }
+
+private:
+    /// Splits a ";"-separated list, dropping empty items.
+    QStringList SplitList(const QString &value);
+    void ConfigureMatcher();
+    FileWalkSettings WalkSettings();
+    void RunWalk();
+    void RunWorker(FileWalkSettings settings);
+    void WorkerFinished();
+    int RemoveFoundIf(const std::function<bool(const QString &)> &remove);
+
+    QStringList m_startDirs;
+    QStringList m_masks;
+    TFileType m_fileType{ftNormal};
+    TFileType m_dirType{ftDirectory};
+    quint32 m_fileTypeWord = TFileType{ftNormal}.AttributeWord();
+    quint32 m_dirTypeWord = TFileType{ftDirectory}.AttributeWord();
+    bool m_recursive = true;
+    bool m_matchEnabled = false;
+    QString m_matchString;
+    bool m_matchCaseSensitive = false;
+    bool m_matchHitsCountEnabled = false;
+    bool m_matchSkipBinaryFile = false;
+    TLangType m_langType = ltEnglish;
+    TThreadPriority m_threadPriority = tpIdle;
+    TChangeDirectoryEvent m_onChangeDirectory;
+    TNotifyEvent m_onTerminate;
+
+    TKelBreakApart m_splitter;
+    TKelMatch m_match;
+    FoundFileList m_found;
+    qint64 m_executionTime = 0;
+    QElapsedTimer m_threadTimer; ///< started by ThreadExecute, for ExecutionTime
+    QString m_threadErrorMessage;
+    /// Set by ThreadTerminate on the owner's thread, read by the walk on the worker and
+    /// its content testers; it carries no other data, so relaxed ordering is enough.
+    std::atomic<bool> m_terminateRequested{false};
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace quarrix

@@ -1,0 +1,114 @@
+#include "support/tempdir.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QStringList errLines;
+    QStringList outLines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+CliRun RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUARRIX_CLI_PATH), arguments);
+    process.waitForFinished(60000);
+    CliRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.errLines =
+        QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+class SearchCliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir.write(u"b.txt"_s, "hello world\nHello again\n");
+        dir.write(u"A.txt"_s, "nothing here\n");
+        dir.write(u"a.~txt"_s, "hello backup\n");
+        dir.write(u"sub/c.log"_s, "say hello\n");
+        dir.write(u".hidden/d.txt"_s, "hello hidden\n");
+    }
+    quarrix::test::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(SearchCliTest, ListsMatchingFilesAsTsvWithStatusLineLast)
+{
+    const CliRun run = RunCli({u"search"_s, u"-s"_s, u"hello"_s, dir.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.errLines.join(u'\n').toStdString();
+    const QStringList lines = run.outLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], u"Name\tDetails\tSize\tDate Modified\tLocation\tHits Count\tHash"_s);
+    const QStringList b = lines[1].split(u'\t');
+    ASSERT_EQ(b.size(), 7);
+    EXPECT_EQ(b[0], u"b.txt"_s);
+    EXPECT_EQ(b[2], u"1 KB"_s);
+    EXPECT_EQ(b[4], dir.path());
+    EXPECT_EQ(b[5], u"2"_s);
+    EXPECT_TRUE(lines[2].startsWith(u"c.log\t"_s));
+    ASSERT_FALSE(run.errLines.isEmpty());
+    EXPECT_TRUE(run.errLines.last().startsWith(u"2 file(s) found - 3 hit(s) count - "_s))
+        << run.errLines.last().toStdString();
+}
+
+TEST_F(SearchCliTest, OptionsChangeWhatIsListed)
+{
+    const CliRun run = RunCli({u"search"_s, u"-o"_s, u"SkipBackupFiles=0"_s, u"-o"_s,
+                               u"SkipHiddenAndSystemFiles=false"_s, u"-o"_s, u"DisplayFileHash=1"_s,
+                               u"-n"_s, u"-f"_s, u"json"_s, dir.path()});
+    ASSERT_EQ(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString(); // the backup is listed, b.txt last
+    EXPECT_TRUE(run.out.contains(u"{\"name\":\"A.txt\""_s));
+    EXPECT_TRUE(run.out.contains(u"{\"name\":\"a.~txt\""_s));
+    EXPECT_TRUE(lines[2].startsWith(u"{\"name\":\"b.txt\""_s)) << lines[2].toStdString();
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash("hello world\nHello again\n", QCryptographicHash::Sha256).toHex());
+    EXPECT_TRUE(lines[2].contains(u"\"hash\":\"%1\""_s.arg(hash))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(u"\"path\":\"%1/b.txt\""_s.arg(dir.path())));
+}
+
+TEST_F(SearchCliTest, UsageErrorsExitWithTwoAndNameTheProblem)
+{
+    const struct
+    {
+        QStringList arguments;
+        QString mentions;
+    } cases[] = {
+        {{u"search"_s}, u"no start directory"_s},
+        {{u"search"_s, u"-o"_s, u"NoSuchOption=1"_s, dir.path()}, u"NoSuchOption"_s},
+        {{u"search"_s, u"-o"_s, u"MaxSearchDepth=500"_s, dir.path()}, u"MaxSearchDepth"_s},
+        {{u"search"_s, u"-f"_s, u"xml"_s, dir.path()}, u"xml"_s},
+        {{u"search"_s, u"--bogus"_s, dir.path()}, u"bogus"_s},
+        {{u"frobnicate"_s}, u"frobnicate"_s},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.errLines.join(u'\n').contains(c.mentions))
+            << run.errLines.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(SearchCliTest, MissingDirectoryIsReportedAndSearchStillEnds)
+{
+    const CliRun run = RunCli(
+        {u"search"_s, u"-m"_s, u"*.log"_s, dir.filePath(u"missing"_s) + u";"_s + dir.path()});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.outLines().size(), 2);
+    EXPECT_TRUE(run.errLines.first().contains(u"missing"_s));
+    EXPECT_TRUE(run.errLines.last().startsWith(u"1 file(s) found - 0 hit(s) count - "_s));
+}
