@@ -1,0 +1,445 @@
+#include "app/form1.h"
+
+#include "app/combohistory.h"
+#include "app/messageboxprompt.h"
+#include "commands/searchcommand.h"
+#include "listview/widgets/kellistview.h"
+#include "search/kelfilefind.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMutexLocker>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+namespace {
+// The walked folder reaches the status line at most this often.
+constexpr int kWalkStatusIntervalMs = 200;
+// Inside the per-file loop the window handles its events at least this often.
+constexpr int kYieldIntervalMs = 50;
+
+struct ColumnDesign
+{
+    const char16_t *caption;
+    int width;
+    Qt::Alignment alignment;
+};
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+const ColumnDesign kColumns[] = {
+    {u"Name", 100, kLeft},
+    {u"Details", 75, kLeft},
+    {u"Size", 75, Qt::AlignRight | Qt::AlignVCenter},
+    {u"Date Modified", 125, kLeft},
+    {u"Location", 200, kLeft},
+    {u"Hits Count", 125, kLeft},
+    {u"Hash", 200, kLeft},
+};
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent), m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)),
+      m_prompt(m_ownPrompt.get()), m_finder(std::make_unique<TKelFileFind>())
+{
+    setWindowTitle(u"Quarrix"_s);
+    resize(800, 560);
+    m_folderChooser = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, u"Search Directory"_s, start,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    };
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->addLayout(CreateFields(central));
+    CreateList(central);
+    layout->addWidget(m_list, 1);
+    m_progress = new QProgressBar(central);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+    setCentralWidget(central);
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status, 1);
+
+    TSearchCommand::DesignFinder(*m_finder);
+    m_finder->SetThreadPriority(tpIdle);
+    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
+    m_finder->SetOnChangeDirectory([this](TKelFileFind *, const QString &directory) {
+        // Runs on the walk's thread: only hand the path over.
+        const QMutexLocker lock(&m_walkedDirectoryMutex);
+        m_walkedDirectory = directory;
+    });
+    m_finder->SetOnTerminate([this](TKelFileFind *) { OnWalkTerminated(); });
+    m_walkStatusTimer.setInterval(kWalkStatusIntervalMs);
+    connect(&m_walkStatusTimer, &QTimer::timeout, this, &TForm1::ShowWalkedDirectory);
+
+    ConnectSignals();
+    qApp->installEventFilter(this);
+    m_list->Sort(0, true);
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    // Ends a running walk before the window it reports to goes away.
+    m_finder.reset();
+}
+
+void TForm1::CreateActions()
+{
+    const auto action = [this](const QString &text, const QKeySequence &shortcut = {}) {
+        auto *result = new QAction(text, this);
+        result->setToolTip(text);
+        result->setShortcut(shortcut);
+        return result;
+    };
+    // The three commands share one action between tool bar and Tools menu, so the two
+    // always have the same enabled state.
+    m_search = action(u"Search"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_replace = action(u"Replace"_s, QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_delete = action(u"Delete"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_replace->setEnabled(false);
+    m_delete->setEnabled(false);
+    m_optionsTool = action(u"Options"_s);
+    m_optionsMenu = action(u"Options..."_s);
+    m_aboutTool = action(u"About"_s);
+    m_aboutMenu = action(u"About..."_s);
+    m_exitTool = action(u"Exit"_s);
+    m_exitMenu = action(u"Exit"_s);
+    m_releaseNotes = action(u"Release Notes"_s, QKeySequence(Qt::Key_F1));
+    m_checkForUpdates = action(u"Check for Updates..."_s, QKeySequence(Qt::Key_F9));
+    m_removeDirectory = action(u"Remove Directory from List"_s);
+}
+
+void TForm1::CreateMenus()
+{
+    QMenu *file = menuBar()->addMenu(u"&File"_s);
+    file->addAction(m_exitMenu);
+    QMenu *tools = menuBar()->addMenu(u"&Tools"_s);
+    tools->addAction(m_search);
+    tools->addAction(m_replace);
+    tools->addAction(m_delete);
+    tools->addSeparator();
+    tools->addAction(m_optionsMenu);
+    QMenu *help = menuBar()->addMenu(u"&Help"_s);
+    help->addAction(m_releaseNotes);
+    help->addAction(m_checkForUpdates);
+    help->addSeparator();
+    help->addAction(m_aboutMenu);
+}
+
+void TForm1::CreateToolBar()
+{
+    m_toolBar = addToolBar(u"Tools"_s);
+    m_toolBar->setObjectName(u"ToolBar1"_s);
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addAction(m_search);
+    m_toolBar->addAction(m_replace);
+    m_toolBar->addAction(m_delete);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_optionsTool);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_aboutTool);
+    m_toolBar->addAction(m_exitTool);
+}
+
+QComboBox *TForm1::NewHistoryField(QWidget *parent)
+{
+    auto *field = new QComboBox(parent);
+    field->setEditable(true);
+    // The history is kept by the search command, not by the combo box on Enter.
+    field->setInsertPolicy(QComboBox::NoInsert);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    field->setCompleter(nullptr);
+    return field;
+}
+
+QGridLayout *TForm1::CreateFields(QWidget *parent)
+{
+    auto *grid = new QGridLayout;
+    m_directory = NewHistoryField(parent);
+    m_mask = NewHistoryField(parent);
+    m_searchString = NewHistoryField(parent);
+    m_replaceString = NewHistoryField(parent);
+    const std::pair<QString, QComboBox *> fields[] = {
+        {u"Search Directory :"_s, m_directory},
+        {u"Search Mask :"_s, m_mask},
+        {u"Search String :"_s, m_searchString},
+        {u"Replace String :"_s, m_replaceString},
+    };
+    int row = 0;
+    for (const auto &[caption, field] : fields) {
+        auto *label = new QLabel(caption, parent);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    m_browse = new QToolButton(parent);
+    m_browse->setText(u"..."_s);
+    m_browse->setToolTip(u"Browse"_s);
+    grid->addWidget(m_browse, 0, 2);
+
+    m_directoryMenu = new QMenu(this);
+    m_directoryMenu->addAction(m_removeDirectory);
+    m_directory->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_directory->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_caseSensitive = new QCheckBox(u"Case sensitive search"_s, parent);
+    m_recursive = new QCheckBox(u"Recursive search"_s, parent);
+    m_recursive->setChecked(true);
+    auto *switches = new QHBoxLayout;
+    switches->addWidget(m_caseSensitive);
+    switches->addWidget(m_recursive);
+    switches->addStretch(1);
+    grid->addLayout(switches, row, 1);
+    return grid;
+}
+
+void TForm1::CreateList(QWidget *parent)
+{
+    m_list = new TKelListView(parent);
+    for (const ColumnDesign &column : kColumns)
+        m_list->AddColumn(QString::fromUtf16(column.caption), column.width, column.alignment);
+}
+
+void TForm1::ConnectSignals()
+{
+    connect(m_search, &QAction::triggered, this, &TForm1::SearchToolButtonClick);
+    for (QAction *exit : {m_exitTool, m_exitMenu})
+        connect(exit, &QAction::triggered, this, &QWidget::close);
+    for (QAction *options : {m_optionsTool, m_optionsMenu})
+        connect(options, &QAction::triggered, this, &TForm1::OptionsRequested);
+    for (QAction *about : {m_aboutTool, m_aboutMenu})
+        connect(about, &QAction::triggered, this, &TForm1::AboutRequested);
+    connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);
+    connect(m_releaseNotes, &QAction::triggered, this, &TForm1::ReleaseNotes1Click);
+    connect(m_browse, &QToolButton::clicked, this, &TForm1::SearchDirectorySpeedButtonClick);
+    connect(m_removeDirectory, &QAction::triggered, this, &TForm1::Removedirectoryfromlist1Click);
+    const auto popup = [this](QWidget *source, const QPoint &position) {
+        SearchDirectoryPopupMenuPopup();
+        m_directoryMenu->exec(source->mapToGlobal(position));
+    };
+    connect(m_directory, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint &position) { popup(m_directory, position); });
+    connect(m_directory->lineEdit(), &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint &position) { popup(m_directory->lineEdit(), position); });
+    connect(m_list, &TKelListView::Click, this, &TForm1::KelListView1Click);
+    // A check mark set with the keyboard changes the availability as a click does.
+    connect(&m_list->Items(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (!m_processing && roles.contains(Qt::CheckStateRole))
+                    UpdateCommandAvailability();
+            });
+}
+
+void TForm1::SetPrompt(Prompt *prompt)
+{
+    m_prompt = prompt ? prompt : m_ownPrompt.get();
+}
+
+void TForm1::SetFolderChooser(std::function<QString(const QString &)> chooser)
+{
+    m_folderChooser = std::move(chooser);
+}
+
+QString TForm1::StatusText() const
+{
+    return m_status->text();
+}
+
+void TForm1::SetStatusText(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void TForm1::SetSearchCommandsEnabled(bool enabled)
+{
+    m_search->setEnabled(enabled);
+    m_replace->setEnabled(enabled);
+    m_delete->setEnabled(enabled);
+}
+
+void TForm1::SearchToolButtonClick()
+{
+    if (m_processing || m_finder->ThreadRunning())
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    SetSearchCommandsEnabled(false);
+    SetStatusText(u"Searching files"_s);
+    for (QComboBox *field : {m_directory, m_searchString, m_mask, m_replaceString})
+        ComboHistory::InsertRecentEntry(field, m_options.RecentlyUsedFileList);
+    m_searchTimer.start();
+    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
+    m_searchCommand = std::make_unique<TSearchCommand>(*m_finder, m_options);
+    TSearchRequest request;
+    request.startDirectories = m_directory->currentText();
+    request.masks = m_mask->currentText();
+    request.searchString = m_searchString->currentText();
+    request.caseSensitive = m_caseSensitive->isChecked();
+    request.recursive = m_recursive->isChecked();
+    m_searchCommand->ConfigureFinder(request);
+
+    // The processing flag covers the walk too: a click on the list offers to stop it.
+    m_processing = true;
+    m_stopRequest = false;
+    m_progress->setRange(0, 0);
+    {
+        const QMutexLocker lock(&m_walkedDirectoryMutex);
+        m_walkedDirectory.clear();
+    }
+    m_walkStatusTimer.start();
+    if (!m_finder->ThreadExecute())
+        OnWalkTerminated();
+}
+
+void TForm1::ShowWalkedDirectory()
+{
+    QString directory;
+    {
+        const QMutexLocker lock(&m_walkedDirectoryMutex);
+        directory.swap(m_walkedDirectory);
+    }
+    if (!directory.isEmpty())
+        SetStatusText(directory);
+}
+
+bool TForm1::YieldAndTestStop()
+{
+    if (m_sinceYield.elapsed() >= kYieldIntervalMs) {
+        QCoreApplication::processEvents();
+        m_sinceYield.restart();
+    }
+    return m_stopRequest;
+}
+
+void TForm1::OnWalkTerminated()
+{
+    m_walkStatusTimer.stop();
+    // A stop confirmed during the walk ended the walk; the files found so far are listed.
+    m_stopRequest = false;
+    TSearchHooks hooks;
+    hooks.status = [this](const QString &text) {
+        SetStatusText(text);
+    };
+    hooks.progress = [this](int position, int maximum) {
+        m_progress->setRange(0, maximum);
+        m_progress->setValue(position);
+    };
+    hooks.stopRequested = [this] {
+        return YieldAndTestStop();
+    };
+    m_searchCommand->FilterFoundFiles(hooks);
+    m_progress->setRange(0, std::max<int>(1, int(m_finder->FilesFound().size())));
+    m_progress->setValue(0);
+    m_list->Items().Clear();
+    m_sinceYield.start();
+    TSearchOutcome outcome = m_searchCommand->BuildRows(hooks, m_searchTimer);
+    m_searchCommand.reset();
+    m_list->Items().SetRows(std::move(outcome.rows));
+    if (m_options.SortSearchResults)
+        m_list->RecordSort(0, true);
+    SetStatusText(outcome.statusText);
+    m_processing = false;
+    m_stopRequest = false;
+    m_search->setEnabled(true);
+    UpdateCommandAvailability();
+    QApplication::restoreOverrideCursor();
+    emit SearchFinished();
+}
+
+void TForm1::AskStopPrompt()
+{
+    m_stopRequest = m_prompt->Ask(u"Do you want to stop processing?"_s,
+                                  PromptButton::Yes | PromptButton::No) == mrYes;
+    if (m_stopRequest && m_finder->ThreadRunning())
+        m_finder->ThreadTerminate();
+}
+
+void TForm1::UpdateCommandAvailability()
+{
+    const bool anyChecked = m_list->Items().CheckedCount() >= 1;
+    m_replace->setEnabled(anyChecked && !m_searchString->currentText().isEmpty());
+    m_delete->setEnabled(anyChecked);
+}
+
+void TForm1::KelListView1Click()
+{
+    if (m_processing)
+        AskStopPrompt();
+    else
+        UpdateCommandAvailability();
+}
+
+void TForm1::SearchDirectorySpeedButtonClick()
+{
+    const QString folder =
+        m_folderChooser ? m_folderChooser(m_directory->currentText()) : QString();
+    if (!folder.isEmpty())
+        ComboHistory::InsertRecentEntry(m_directory, folder, m_options.RecentlyUsedFileList);
+}
+
+void TForm1::SearchDirectoryPopupMenuPopup()
+{
+    m_removeDirectory->setEnabled(!m_directory->currentText().isEmpty());
+}
+
+void TForm1::Removedirectoryfromlist1Click()
+{
+    ComboHistory::RemoveEntry(m_directory, m_directory->currentText());
+    m_directory->setEditText(QString());
+}
+
+void TForm1::ReleaseNotes1Click()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QFileInfo notes(program.dir(), program.completeBaseName() + u".txt"_s);
+    if (notes.isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
+}
+
+bool TForm1::IsEnterKeyForSearch(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    return widget && widget->window() == this && !m_processing && m_list->SelectedCount() == 0;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // Watching the whole application lets the window see a key before its controls; the
+    // key is consumed, so one press starts one search however many controls it reaches.
+    if (IsEnterKeyForSearch(watched, event)) {
+        SearchToolButtonClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace quarrix

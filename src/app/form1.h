@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/prompt.h"
+#include "settings/optionsrecord.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMutex>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+
+namespace quarrix {
+
+class TKelFileFind;
+class TKelListView;
+class TSearchCommand;
+
+/// The main window: the tool bar, the four input fields with their histories, the two
+/// switches, the result list, the progress bar and the status line, and the search
+/// command. The walk runs on the finder's worker thread, so the window repaints and
+/// answers while it runs; a click on the list then offers to stop it.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    /// The options every command reads at the moment it needs them.
+    TOptionsRecord &Options() { return m_options; }
+    /// Answers the window's questions; by default message boxes. Not owned.
+    void SetPrompt(Prompt *prompt);
+    /// Chooses a folder for the browse button, starting from the given one; an empty
+    /// result means the user cancelled. By default the platform's folder dialog.
+    void SetFolderChooser(std::function<QString(const QString &start)> chooser);
+
+    // Controls, named as in the window's design.
+    QAction *SearchToolButton() const { return m_search; }
+    QAction *ReplaceToolButton() const { return m_replace; }
+    QAction *DeleteToolButton() const { return m_delete; }
+    QComboBox *SearchDirectoryComboBox() const { return m_directory; }
+    QComboBox *SearchMaskComboBox() const { return m_mask; }
+    QComboBox *SearchStringComboBox() const { return m_searchString; }
+    QComboBox *ReplaceStringComboBox() const { return m_replaceString; }
+    QToolButton *SearchDirectorySpeedButton() const { return m_browse; }
+    QMenu *SearchDirectoryPopupMenu() const { return m_directoryMenu; }
+    QAction *Removedirectoryfromlist1() const { return m_removeDirectory; }
+    QCheckBox *CaseSensitiveCheckBox() const { return m_caseSensitive; }
+    QCheckBox *RecursiveCheckBox() const { return m_recursive; }
+    TKelListView *KelListView1() const { return m_list; }
+    QProgressBar *ProgressBar1() const { return m_progress; }
+    QString StatusText() const;
+    TKelFileFind &KelFileFind1() { return *m_finder; }
+
+    bool Processing() const { return m_processing; }
+    bool StopRequest() const { return m_stopRequest; }
+
+    /// The search command (Search button, menu item, Enter key, command line). It returns
+    /// once the walk has started; SearchFinished is emitted when the list is filled.
+    void SearchToolButtonClick();
+    /// Asks "Do you want to stop processing?"; Yes also ends a running walk.
+    void AskStopPrompt();
+    /// Enables Replace (with a search string) and Delete when at least one row is checked.
+    void UpdateCommandAvailability();
+    void SearchDirectorySpeedButtonClick();
+    void SearchDirectoryPopupMenuPopup();
+    void Removedirectoryfromlist1Click();
+    void KelListView1Click();
+    void ReleaseNotes1Click();
+
+signals:
+    void SearchFinished();
+    /// The Options, About and Check for Updates commands, wired by the application.
+    void OptionsRequested();
+    void AboutRequested();
+    void CheckForUpdatesRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    QGridLayout *CreateFields(QWidget *parent);
+    void CreateList(QWidget *parent);
+    void ConnectSignals();
+    QComboBox *NewHistoryField(QWidget *parent);
+    bool IsEnterKeyForSearch(QObject *watched, QEvent *event) const;
+
+    void SetSearchCommandsEnabled(bool enabled);
+    void SetStatusText(const QString &text);
+    void OnWalkTerminated();
+    void ShowWalkedDirectory();
+    bool YieldAndTestStop();
+
+    TOptionsRecord m_options;
+    std::unique_ptr<Prompt> m_ownPrompt;
+    Prompt *m_prompt = nullptr;
+    std::function<QString(const QString &)> m_folderChooser;
+
+    QAction *m_search = nullptr;
+    QAction *m_replace = nullptr;
+    QAction *m_delete = nullptr;
+    QAction *m_optionsTool = nullptr;
+    QAction *m_optionsMenu = nullptr;
+    QAction *m_aboutTool = nullptr;
+    QAction *m_aboutMenu = nullptr;
+    QAction *m_exitTool = nullptr;
+    QAction *m_exitMenu = nullptr;
+    QAction *m_releaseNotes = nullptr;
+    QAction *m_checkForUpdates = nullptr;
+    QAction *m_removeDirectory = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QComboBox *m_directory = nullptr;
+    QComboBox *m_mask = nullptr;
+    QComboBox *m_searchString = nullptr;
+    QComboBox *m_replaceString = nullptr;
+    QToolButton *m_browse = nullptr;
+    QMenu *m_directoryMenu = nullptr;
+    QCheckBox *m_caseSensitive = nullptr;
+    QCheckBox *m_recursive = nullptr;
+    TKelListView *m_list = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_status = nullptr;
+
+    std::unique_ptr<TKelFileFind> m_finder;
+    std::unique_ptr<TSearchCommand> m_searchCommand;
+    QElapsedTimer m_searchTimer;
+    QElapsedTimer m_sinceYield;
+    QTimer m_walkStatusTimer;
+    /// The folder the worker thread entered last; written by the walk, read by the
+    /// status timer on this thread.
+    QMutex m_walkedDirectoryMutex;
+    QString m_walkedDirectory;
+    bool m_processing = false;
+    bool m_stopRequest = false;
+};
+
+} // namespace quarrix
