@@ -2,6 +2,10 @@
 
 #include "app/combohistory.h"
 #include "app/messageboxprompt.h"
+#include "app/modelrowlist.h"
+#include "commands/deletecommand.h"
+#include "commands/replacecommand.h"
+#include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
 #include "listview/widgets/kellistview.h"
 #include "search/kelfilefind.h"
@@ -228,6 +232,8 @@ void TForm1::CreateList(QWidget *parent)
 void TForm1::ConnectSignals()
 {
     connect(m_search, &QAction::triggered, this, &TForm1::SearchToolButtonClick);
+    connect(m_replace, &QAction::triggered, this, &TForm1::ReplaceToolButtonClick);
+    connect(m_delete, &QAction::triggered, this, &TForm1::DeleteToolButtonClick);
     for (QAction *exit : {m_exitTool, m_exitMenu})
         connect(exit, &QAction::triggered, this, &QWidget::close);
     for (QAction *options : {m_optionsTool, m_optionsMenu})
@@ -368,6 +374,68 @@ void TForm1::OnWalkTerminated()
     UpdateCommandAvailability();
     QApplication::restoreOverrideCursor();
     emit SearchFinished();
+}
+
+void TForm1::RunFileCommand(FileJob &job, const QString &startText,
+                            const std::function<QString(const FileLoopTotals &)> &statusText)
+{
+    if (m_processing)
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    SetSearchCommandsEnabled(false);
+    ModelRowList rows(m_list->Items());
+    m_progress->setRange(0, std::max(1, rows.Count()));
+    m_progress->setValue(0);
+    SetStatusText(startText);
+    m_processing = true;
+    m_stopRequest = false;
+    FileLoopHooks hooks;
+    hooks.yield = [] {
+        QCoreApplication::processEvents();
+    };
+    hooks.stopRequested = [this] {
+        return m_stopRequest;
+    };
+    hooks.pathShown = [this](const QString &path) {
+        SetStatusText(path);
+    };
+    hooks.progressed = [this](int step, int) {
+        m_progress->setValue(step);
+    };
+    const FileLoopTotals totals = FileLoop::Run(rows, job, *m_prompt, hooks);
+    SetStatusText(statusText(totals));
+    m_processing = false;
+    m_stopRequest = false;
+    m_search->setEnabled(true);
+    UpdateCommandAvailability();
+    QApplication::restoreOverrideCursor();
+}
+
+void TForm1::ReplaceToolButtonClick()
+{
+    ReplaceCommand command(
+        [this] {
+            ReplaceSettings settings;
+            settings.searchString = m_searchString->currentText();
+            settings.replaceString = m_replaceString->currentText();
+            settings.caseSensitive = m_caseSensitive->isChecked();
+            settings.backupBeforeOverwritingFiles = m_options.BackupBeforeOverwritingFiles;
+            settings.promptBeforeOverwritingFiles = m_options.PromptBeforeOverwritingFiles;
+            return settings;
+        },
+        [this](const QString &path) { return ResultRowFactory(m_options).HashText(path); });
+    RunFileCommand(command, u"Replacing files"_s, &ReplaceCommand::StatusText);
+}
+
+void TForm1::DeleteToolButtonClick()
+{
+    DeleteCommand command([this] {
+        DeleteSettings settings;
+        settings.promptBeforeDeletingFiles = m_options.PromptBeforeDeletingFiles;
+        settings.useRecycleBinWhenDeletingFiles = m_options.UseRecycleBinWhenDeletingFiles;
+        return settings;
+    });
+    RunFileCommand(command, u"Deleting files"_s, &DeleteCommand::StatusText);
 }
 
 void TForm1::AskStopPrompt()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/fileloop.h"
 #include "core/prompt.h"
 #include "settings/optionsrecord.h"
 
@@ -70,6 +71,10 @@ public:
     /// The search command (Search button, menu item, Enter key, command line). It returns
     /// once the walk has started; SearchFinished is emitted when the list is filled.
     void SearchToolButtonClick();
+    /// Replaces the search string by the replace string in every checked file.
+    void ReplaceToolButtonClick();
+    /// Deletes every checked file (to the trash, by the options).
+    void DeleteToolButtonClick();
     /// Asks "Do you want to stop processing?"; Yes also ends a running walk.
     void AskStopPrompt();
     /// Enables Replace (with a search string) and Delete when at least one row is checked.
@@ -105,6 +110,8 @@ private:
     void OnWalkTerminated();
     void ShowWalkedDirectory();
     bool YieldAndTestStop();
+    void RunFileCommand(FileJob &job, const QString &startText,
+                        const std::function<QString(const FileLoopTotals &)> &statusText);
 
     TOptionsRecord m_options;
     std::unique_ptr<Prompt> m_ownPrompt;

@@ -49,6 +49,14 @@ void ResultRowModel::AppendRow(ResultRow row)
     endInsertRows();
 }
 
+void ResultRowModel::UpdateRow(int row, ResultRow value)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    m_rows[std::size_t(row)] = std::move(value);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void ResultRowModel::RemoveRowAt(int row)
 {
     if (row < 0 || row >= RowCount())

@@ -33,6 +33,8 @@ public:
     /// Replaces every row.
     void SetRows(std::vector<ResultRow> rows);
     void AppendRow(ResultRow row);
+    /// Replaces one row's cells and check mark.
+    void UpdateRow(int row, ResultRow value);
     void RemoveRowAt(int row);
     void Clear();
     const std::vector<ResultRow> &Rows() const { return m_rows; }

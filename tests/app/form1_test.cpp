@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -253,4 +254,36 @@ TEST_F(WindowFixture, BrowseAndRemoveDirectoryFromTheHistory)
     EXPECT_TRUE(form.SearchDirectoryComboBox()->currentText().isEmpty());
     form.SearchDirectoryPopupMenuPopup();
     EXPECT_FALSE(form.Removedirectoryfromlist1()->isEnabled());
+}
+
+TEST_F(WindowFixture, ReplaceAndDeleteRunOnTheCheckedRows)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    Type(form.SearchMaskComboBox(), u"*.txt;*.log"_s);
+    SearchByButton();
+    ASSERT_EQ(Names(), (QStringList{u"a.txt"_s, u"b.log"_s, u"c.txt"_s}));
+    quarrix::ResultRowModel &rows = form.KelListView1()->Items();
+
+    Type(form.SearchStringComboBox(), u"hello"_s);
+    Type(form.ReplaceStringComboBox(), u"bye"_s);
+    rows.SetChecked(0, true);
+    form.KelListView1Click();
+    prompt = ScriptedPrompt({quarrix::mrYes});
+    form.ReplaceToolButton()->trigger();
+    EXPECT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(dir.read(u"a.txt"_s), QByteArray("bye world, bye again"));
+    EXPECT_EQ(dir.read(u"a.~txt"_s), QByteArray("Hello world, hello again"));
+    EXPECT_EQ(form.StatusText(), u"1 file(s) replaced"_s);
+    EXPECT_FALSE(rows.RowAt(0).checked);
+    EXPECT_FALSE(form.ReplaceToolButton()->isEnabled());
+
+    form.Options().PromptBeforeDeletingFiles = false;
+    form.Options().UseRecycleBinWhenDeletingFiles = false;
+    rows.SetChecked(1, true);
+    form.DeleteToolButton()->trigger();
+    EXPECT_EQ(form.StatusText(), u"1 file(s) deleted"_s);
+    EXPECT_EQ(Names(), (QStringList{u"a.txt"_s, u"c.txt"_s}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"b.log"_s)));
+    EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
+    EXPECT_FALSE(form.Processing());
 }
