@@ -488,6 +488,23 @@ void TForm1::ReleaseNotes1Click()
         QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
 }
 
+bool TForm1::SearchCommandLine(const QStringList &parameters)
+{
+    if (parameters.isEmpty())
+        return false;
+    const QString text = parameters.join(u' ');
+    // A shortcut file (".lnk") would be resolved to its target here; without a shortcut
+    // reader it names no directory and is ignored like any other non-directory.
+    if (!QFileInfo(text).isDir())
+        return false;
+    m_directory->setEditText(text);
+    m_searchString->setEditText(QString());
+    m_mask->setEditText(u"*.*"_s);
+    m_replaceString->setEditText(QString());
+    m_search->trigger();
+    return true;
+}
+
 bool TForm1::IsEnterKeyForSearch(QObject *watched, QEvent *event) const
 {
     if (event->type() != QEvent::KeyPress)

@@ -84,6 +84,10 @@ public:
     void Removedirectoryfromlist1Click();
     void KelListView1Click();
     void ReleaseNotes1Click();
+    /// The command line: its parameters joined at blanks (a path with blanks may arrive
+    /// split); when that names a directory, it is searched with the mask "*.*". Returns
+    /// whether a search was started.
+    bool SearchCommandLine(const QStringList &parameters);
 
 signals:
     void SearchFinished();

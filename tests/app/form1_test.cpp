@@ -287,3 +287,22 @@ TEST_F(WindowFixture, ReplaceAndDeleteRunOnTheCheckedRows)
     EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
     EXPECT_FALSE(form.Processing());
 }
+
+TEST_F(WindowFixture, CommandLineDirectoryIsSearchedWithEveryMask)
+{
+    dir.write(u"Some Folder/x.dat"_s, "1");
+    const QString folder = dir.filePath(u"Some Folder"_s);
+    Type(form.SearchStringComboBox(), u"hello"_s);
+    EXPECT_FALSE(form.SearchCommandLine({}));
+    EXPECT_FALSE(form.SearchCommandLine({dir.filePath(u"a.txt"_s)}));
+    EXPECT_FALSE(form.SearchCommandLine({dir.filePath(u"missing.lnk"_s)}));
+    EXPECT_FALSE(form.Processing());
+
+    QSignalSpy finished(&form, &TForm1::SearchFinished);
+    ASSERT_TRUE(form.SearchCommandLine(folder.split(u' ')));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), folder);
+    EXPECT_EQ(form.SearchMaskComboBox()->currentText(), u"*.*"_s);
+    EXPECT_TRUE(form.SearchStringComboBox()->currentText().isEmpty());
+    EXPECT_EQ(Names(), QStringList{u"x.dat"_s});
+}
