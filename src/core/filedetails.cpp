@@ -21,7 +21,7 @@ QString DimensionsText(qint64 width, qint64 height)
     return QString::asprintf("%d x %d", int(width), int(height));
 }
 
-// Image extensions ignore the case of A-Z only, as the file-name rules of the program do.
+// Image extensions are compared with A-Z lowered and every other character as it is.
 QString AsciiLower(QString text)
 {
     for (QChar &c : text) {

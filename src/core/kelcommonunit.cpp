@@ -176,10 +176,7 @@ QString FileVersionText(const QString &fileName)
     if (!platform::OpenRegularFileForReading(file))
         return {};
     const std::optional<PeVersionReader::FileVersion> version = PeVersionReader::Read(file);
-    if (!version)
-        return {};
-    return QString::asprintf("%u.%u.%u.%u", unsigned((*version)[0]), unsigned((*version)[1]),
-                             unsigned((*version)[2]), unsigned((*version)[3]));
+    return version ? PeVersionReader::Text(*version) : QString();
 }
 
 QString FileSha256Text(const QString &fileName)

@@ -257,4 +257,10 @@ std::optional<PeVersionReader::FileVersion> PeVersionReader::Read(QIODevice &dev
     return ReadFixedFileVersion(view, *data, *dataSize);
 }
 
+QString PeVersionReader::Text(const FileVersion &version)
+{
+    return QString::asprintf("%u.%u.%u.%u", unsigned(version[0]), unsigned(version[1]),
+                             unsigned(version[2]), unsigned(version[3]));
+}
+
 } // namespace quarrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -20,6 +21,8 @@ public:
 
     /// The file version of the PE file on the (open, random-access) device.
     static std::optional<FileVersion> Read(QIODevice &device);
+    /// The version as "%u.%u.%u.%u" ("1.2.17.0").
+    static QString Text(const FileVersion &version);
 };
 
 } // namespace quarrix

@@ -1,6 +1,7 @@
 #include "listview/resultrowsorter.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quarrix {
 
@@ -8,10 +9,22 @@ ResultRowSorter::ResultRowSorter(const QLocale &locale) : m_compare(locale) {}
 
 void ResultRowSorter::Sort(std::vector<ResultRow> &rows, int column, bool ascending) const
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow &a, const ResultRow &b) {
-        const int order = m_compare.Compare(a.ColumnText(column), b.ColumnText(column));
-        return ascending ? order < 0 : order > 0;
+    // Each text is parsed once; the sort then orders row indexes by their keys.
+    std::vector<ValueCompare::Key> keys;
+    keys.reserve(rows.size());
+    for (const ResultRow &row : rows)
+        keys.push_back(m_compare.MakeKey(row.ColumnText(column)));
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int result = ValueCompare::CompareKeys(keys[a], keys[b]);
+        return ascending ? result < 0 : result > 0;
     });
+    std::vector<ResultRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t index : order)
+        sorted.push_back(std::move(rows[index]));
+    rows = std::move(sorted);
 }
 
 } // namespace quarrix

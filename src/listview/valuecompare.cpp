@@ -111,7 +111,6 @@ public:
         m_pos += literal.size();
         return true;
     }
-    bool Peek(QStringView literal) const { return m_text.sliced(m_pos).startsWith(literal); }
 
 private:
     QStringView m_text;
@@ -320,24 +319,25 @@ std::optional<double> ParseDecimal(QStringView text, QStringView group, QStringV
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '+' || *p == '-'))
         ++p;
+    const auto skipDigits = [&p, end] {
+        const char *const first = p;
+        while (p != end && *p >= '0' && *p <= '9')
+            ++p;
+        return p - first;
+    };
     const char *const mantissa = p;
-    int digits = 0;
-    while (p != end && *p >= '0' && *p <= '9')
-        ++p, ++digits;
-    if (p != end && *p == '.')
+    qsizetype digits = skipDigits();
+    if (p != end && *p == '.') {
         ++p;
-    while (p != end && *p >= '0' && *p <= '9')
-        ++p, ++digits;
+        digits += skipDigits();
+    }
     if (digits == 0)
         return std::nullopt;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         if (p != end && (*p == '+' || *p == '-'))
             ++p;
-        const char *const exponent = p;
-        while (p != end && *p >= '0' && *p <= '9')
-            ++p;
-        if (p == exponent)
+        if (skipDigits() == 0)
             return std::nullopt;
     }
     if (p != end)
@@ -392,24 +392,29 @@ ValueCompare::Dotted ValueCompare::DottedValue(QStringView text)
     return {DottedKind::Yes, value};
 }
 
+ValueCompare::Key ValueCompare::MakeKey(QStringView text) const
+{
+    return Key{DateTimeValue(text), NumberValue(text), DottedValue(text),
+               m_collator.sortKey(text.toString())};
+}
+
+int ValueCompare::CompareKeys(const Key &a, const Key &b)
+{
+    if (a.dateTime && b.dateTime)
+        return Sign(*a.dateTime, *b.dateTime);
+    if (a.number && b.number)
+        return Sign(*a.number, *b.number);
+    if (a.dotted.kind == DottedKind::Malformed || b.dotted.kind == DottedKind::Malformed)
+        return 0;
+    if (a.dotted.kind == DottedKind::Yes && b.dotted.kind == DottedKind::Yes)
+        return Sign(a.dotted.value, b.dotted.value);
+    const int order = a.text.compare(b.text);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 int ValueCompare::Compare(QStringView a, QStringView b) const
 {
-    if (const auto dateA = DateTimeValue(a)) {
-        if (const auto dateB = DateTimeValue(b))
-            return Sign(*dateA, *dateB);
-    }
-    if (const auto numberA = NumberValue(a)) {
-        if (const auto numberB = NumberValue(b))
-            return Sign(*numberA, *numberB);
-    }
-    const Dotted dottedA = DottedValue(a);
-    const Dotted dottedB = DottedValue(b);
-    if (dottedA.kind == DottedKind::Malformed || dottedB.kind == DottedKind::Malformed)
-        return 0;
-    if (dottedA.kind == DottedKind::Yes && dottedB.kind == DottedKind::Yes)
-        return Sign(dottedA.value, dottedB.value);
-    const int order = m_collator.compare(a, b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return CompareKeys(MakeKey(a), MakeKey(b));
 }
 
 } // namespace quarrix

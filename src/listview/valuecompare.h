@@ -18,7 +18,8 @@ namespace quarrix {
 /// construction, so one instance compares the many pairs of a sort cheaply. Because
 /// the kind is chosen per pair, a column mixing kinds has no total order: sort with an
 /// algorithm that stays in bounds for such a comparison (std::stable_sort), never one
-/// that relies on a strict weak ordering (std::sort).
+/// that relies on a strict weak ordering (std::sort). An instance serves one thread at
+/// a time (its collator is not shared between threads).
 class ValueCompare
 {
 public:
@@ -37,9 +38,6 @@ public:
     /// thousands separators removed and its decimal separator read as ".".
     std::optional<double> NumberValue(QStringView text) const;
 
-private:
-    static int CurrentYear();
-
     enum class DottedKind
     {
         No,
@@ -51,6 +49,22 @@ private:
         DottedKind kind = DottedKind::No;
         qint64 value = 0;
     };
+
+    /// The values one text has in each kind, so that a sort reads every text once
+    /// instead of once per comparison.
+    struct Key
+    {
+        std::optional<qint64> dateTime;
+        std::optional<double> number;
+        Dotted dotted;
+        QCollatorSortKey text;
+    };
+    Key MakeKey(QStringView text) const;
+    /// The same order as Compare on the two texts the keys were made from.
+    static int CompareKeys(const Key &a, const Key &b);
+
+private:
+    static int CurrentYear();
     static Dotted DottedValue(QStringView text);
 
     enum class DatePart
@@ -59,7 +73,6 @@ private:
         Month,
         Year
     };
-    struct TimeOfDay;
     class Scanner;
 
     void CaptureDateFormat(const QString &format);

@@ -16,6 +16,14 @@ QString AnsiDecode(QByteArrayView bytes);
 /// unpaired surrogate has no form and becomes '?', the system's default character.
 QByteArray AnsiEncode(QStringView text);
 
+/// The bytes of a path as the file system holds them. Names are decoded with
+/// AnsiDecode when listed, so this gives back the exact bytes of any name, also one that
+/// is not valid UTF-8 (which QFile::encodeName would change).
+inline QByteArray EncodePath(QStringView path)
+{
+    return AnsiEncode(path);
+}
+
 /// Appends the decoded bytes to `out`, reusing its capacity (for hot loops).
 void AnsiDecodeAppend(QByteArrayView bytes, QString &out);
 

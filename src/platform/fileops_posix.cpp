@@ -1,6 +1,7 @@
 #include "platform/fileops.h"
 
-#include <QFile>
+#include "platform/codepage.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +14,7 @@ std::optional<FileStatus> StatusOf(const QString &path)
 {
     struct stat st
     {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(EncodePath(path).constData(), &st) != 0)
         return std::nullopt;
     FileStatus status;
     status.isRegularFile = S_ISREG(st.st_mode);
@@ -31,7 +32,7 @@ bool IsWritableByUser(const QString &path)
 {
     // A file without any write permission bit counts as read-only even for root, who
     // could write it anyway: the bits say that someone marked it so.
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodePath(path);
     struct stat st
     {};
     return ::access(name.constData(), W_OK) == 0 && ::stat(name.constData(), &st) == 0 &&
@@ -46,7 +47,7 @@ void CopyOwnerTo(int fileDescriptor, const FileStatus &status)
 
 bool SyncDirectory(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(EncodePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;

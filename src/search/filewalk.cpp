@@ -25,13 +25,6 @@ bool IsSelected(quint32 attributes, quint32 word)
     return (attributes & kFilteringBits & ~word) == 0;
 }
 
-// The path a walk reports for a start directory: absolute and clean, without a
-// trailing "/" except for the root.
-QString ReportedPath(const QString &startDir)
-{
-    return QDir::cleanPath(QDir(startDir).absolutePath());
-}
-
 // The decimal text of a hit count; the common "0" is one shared string.
 QString HitsText(int hitsCount)
 {
@@ -47,6 +40,8 @@ FileWalk::FileWalk(FileWalkSettings settings, const std::atomic<bool> &stopReque
 
 void FileWalk::Run(FoundFileList &out)
 {
+    if (m_settings.masks.isEmpty())
+        return; // the walk is made once per mask: without masks no directory is entered
     if (m_settings.matcher)
         m_tester.emplace(*m_settings.matcher, m_stopRequested);
     std::vector<StartDirFinds> finds;
@@ -70,6 +65,11 @@ void FileWalk::Run(FoundFileList &out)
                 return;
         }
     }
+}
+
+QString FileWalk::ReportedPath(const QString &startDir)
+{
+    return QDir::cleanPath(QDir(startDir).absolutePath());
 }
 
 void FileWalk::WalkStartDir(const QString &startDir, StartDirFinds &finds)

@@ -54,6 +54,10 @@ public:
     /// what was appended before it stays, with both lists of the same length.
     void Run(FoundFileList &out);
 
+    /// The path a walk reports for a start directory and builds its files' paths on:
+    /// absolute and clean, without a trailing "/" except for the root.
+    static QString ReportedPath(const QString &startDir);
+
 private:
     /// The files one start directory gave, per mask in mask order.
     struct StartDirFinds

@@ -83,6 +83,7 @@ EKelFileFindOutOfResources::EKelFileFindOutOfResources() : EKelFileFind(OutOfRes
 TKelFileFind::TKelFileFind(QObject *owner) : QObject(owner)
 {
     m_splitter.SetBreakString(u";"_s);
+    m_match.SetSourceIsFile(true);
 }
 
 TKelFileFind::~TKelFileFind()
@@ -210,9 +211,12 @@ int TKelFileFind::FilterFilesFoundDepth(int minDepth, int maxDepth)
 {
     if (m_startDirs.isEmpty())
         return 0;
-    QString root = m_startDirs.first();
+    // Measured on the paths the walk built the found files on, so that a relative start
+    // directory gives the same depths as its absolute form.
+    QString root = FileWalk::ReportedPath(m_startDirs.first());
     for (qsizetype i = 1; i < m_startDirs.size(); ++i) {
-        const qsizetype common = CommonPathPrefixLength(root, m_startDirs[i]);
+        const qsizetype common =
+            CommonPathPrefixLength(root, FileWalk::ReportedPath(m_startDirs[i]));
         if (common > 0)
             root.truncate(common);
     }

@@ -153,9 +153,10 @@ public:
     /// The message of a failure that ended the last worker run early, else empty.
     QString ThreadErrorMessage() const { return m_threadErrorMessage; }
 
-    /// Runs the walk on the caller's thread and fills the found-file list. Throws
-    /// EKelFileFindOutOfResources when the list cannot grow; the files found before
-    /// stay in it.
+    /// Runs the walk on the caller's thread and fills the found-file list; files whose
+    /// content cannot be read are skipped and counted. Throws EKelFileFindOutOfResources
+    /// when the list cannot grow; the files found before stay in it. Not to be called
+    /// while a worker runs (ThreadRunning): the worker owns the list and the matcher.
     void Execute();
     /// Removes backup files (extension beginning with ".~"); returns how many.
     int FilterFilesFoundBackup();

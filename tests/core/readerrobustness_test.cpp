@@ -21,10 +21,7 @@ using Reader = QString (*)(QIODevice &);
 QString VersionText(QIODevice &device)
 {
     const auto version = PeVersionReader::Read(device);
-    if (!version)
-        return {};
-    return QString::asprintf("%u.%u.%u.%u", unsigned((*version)[0]), unsigned((*version)[1]),
-                             unsigned((*version)[2]), unsigned((*version)[3]));
+    return version ? PeVersionReader::Text(*version) : QString();
 }
 
 QString ReadBytes(Reader reader, QByteArray bytes)

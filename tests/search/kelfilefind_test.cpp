@@ -2,21 +2,15 @@
 
 #include "support/tempdir.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Lets failed expectations print paths as text.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace Qt::Literals::StringLiterals;
 using namespace quarrix;
@@ -168,6 +162,17 @@ TEST(KelFileFind, NotRecursiveListsOnlyTheStartDirectories)
     EXPECT_EQ(entered, (QStringList{dir.path(), dir.filePath(u"sub"_s)}));
 }
 
+TEST(KelFileFind, WithoutMasksNoDirectoryIsEntered)
+{
+    TempDir dir;
+    LayOutTree(dir);
+    TKelFileFind finder;
+    int entered = 0;
+    finder.SetOnChangeDirectory([&](TKelFileFind *, const QString &) { ++entered; });
+    EXPECT_TRUE(Find(finder, dir, u";"_s).isEmpty());
+    EXPECT_EQ(entered, 0);
+}
+
 TEST(KelFileFind, HiddenAndSystemEntriesFollowTheAttributeSets)
 {
     TempDir dir;
@@ -278,6 +283,19 @@ TEST(KelFileFind, DepthFilterMeasuresFromTheCommonRoot)
         EXPECT_EQ(Relative(dir, finder.FilesFound()), c.expected);
         EXPECT_EQ(finder.MatchHitsCountList().size(), c.expected.size());
     }
+
+    // A relative start directory counts as its absolute form, the one the paths carry
+    // (resolved against the current directory, as the walk resolved it).
+    const QString previousCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TKelFileFind relative;
+    relative.SetStartDir(u"Data/"_s);
+    relative.SetFilePattern(u"*.txt"_s);
+    relative.Execute();
+    const int removed = relative.FilterFilesFoundDepth(0, 0);
+    QDir::setCurrent(previousCurrent);
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(Relative(dir, relative.FilesFound()), QStringList{u"Data/a.txt"_s});
 
     TKelFileFind noStartDir;
     noStartDir.SetFilesFound({dir.filePath(u"Data/a.txt"_s)});
@@ -438,6 +456,37 @@ TEST(KelFileFind, ThreadRunGivesTheSameListAndTerminatesOnTheOwnersThread)
     EXPECT_EQ(directories.load(), 5);
 }
 
+namespace {
+
+// Runs the finder on its worker, holds the worker in the first directory whose path
+// `stopHere` accepts until the owner has called ThreadTerminate, then waits for the end
+// of the run. Returns the number of directories the worker entered.
+int RunAndStopIn(TKelFileFind &finder, const std::function<bool(const QString &)> &stopHere)
+{
+    std::promise<void> reached;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> directories{0};
+    bool held = false; // touched by the worker only
+    finder.SetOnChangeDirectory([&](TKelFileFind *, const QString &path) {
+        ++directories;
+        if (!held && stopHere(path)) {
+            held = true;
+            reached.set_value();
+            released.wait();
+        }
+    });
+    int terminations = 0;
+    EXPECT_TRUE(finder.ThreadExecute());
+    reached.get_future().wait();
+    finder.ThreadTerminate();
+    release.set_value();
+    EXPECT_TRUE(WaitForTermination(finder, terminations));
+    return directories.load();
+}
+
+} // namespace
+
 TEST(KelFileFind, ThreadTerminateStopsBeforeTheNextFile)
 {
     TempDir dir;
@@ -445,25 +494,8 @@ TEST(KelFileFind, ThreadTerminateStopsBeforeTheNextFile)
     TKelFileFind finder;
     finder.SetStartDir(dir.path());
     finder.SetFilePattern(u"*"_s);
-    std::promise<void> reached;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> directories{0};
-    // The worker waits in its first directory until the owner has asked it to stop.
-    finder.SetOnChangeDirectory([&](TKelFileFind *, const QString &) {
-        if (directories++ == 0) {
-            reached.set_value();
-            released.wait();
-        }
-    });
-    int terminations = 0;
-    ASSERT_TRUE(finder.ThreadExecute());
-    reached.get_future().wait();
-    finder.ThreadTerminate();
-    release.set_value();
-    ASSERT_TRUE(WaitForTermination(finder, terminations));
+    EXPECT_EQ(RunAndStopIn(finder, [](const QString &) { return true; }), 1);
     EXPECT_TRUE(finder.FilesFound().isEmpty());
-    EXPECT_EQ(directories.load(), 1);
     // Asking a finished worker to stop changes nothing.
     finder.ThreadTerminate();
     EXPECT_FALSE(finder.ThreadRunning());
@@ -485,23 +517,9 @@ TEST(KelFileFind, StoppedContentSearchKeepsAPrefixOfTheFullResult)
     finder.SetFilePattern(u"*.txt;*.dat"_s);
     finder.SetMatchEnabled(true);
     finder.SetMatchString(u"hit"_s);
-    std::promise<void> reached;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    // Stops the worker inside "many", while the contents of earlier files may or may not
-    // have been tested yet.
-    finder.SetOnChangeDirectory([&](TKelFileFind *, const QString &path) {
-        if (path.endsWith(u"/many"_s)) {
-            reached.set_value();
-            released.wait();
-        }
-    });
-    int terminations = 0;
-    ASSERT_TRUE(finder.ThreadExecute());
-    reached.get_future().wait();
-    finder.ThreadTerminate();
-    release.set_value();
-    ASSERT_TRUE(WaitForTermination(finder, terminations));
+    // Stopped inside "many", while the contents of earlier files may or may not have
+    // been tested yet.
+    RunAndStopIn(finder, [](const QString &path) { return path.endsWith(u"/many"_s); });
     const QStringList found = Relative(dir, finder.FilesFound());
     EXPECT_LT(found.size(), full.size());
     EXPECT_EQ(found, full.mid(0, found.size()));

@@ -1,0 +1,450 @@
+#include "search/filescanner.h"
+
+#include "core/textcodec.h"
+#include "platform/regularfilereader.h"
+#include "search/linetester.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace quarrix {
+
+namespace {
+
+using platform::RegularFileReader;
+
+constexpr qsizetype kMinBufferBytes = 4096;
+
+// Hands out the bytes of an ANSI or UTF-8 file as they are.
+class ByteSource
+{
+public:
+    explicit ByteSource(RegularFileReader &reader) : m_reader(reader) {}
+
+    /// Reads up to `room` units; -1 on a read error. `atEnd` tells whether the file ended.
+    qsizetype Read(char *dst, qsizetype room, bool &atEnd)
+    {
+        const qint64 got = m_reader.Read(dst, room);
+        atEnd = got < room;
+        return got;
+    }
+
+private:
+    RegularFileReader &m_reader;
+};
+
+// Turns the bytes of a UTF-16 file into code units of this machine's byte order. A
+// trailing odd byte decodes to U+FFFD, as in a whole-file read.
+class Utf16Source
+{
+public:
+    Utf16Source(RegularFileReader &reader, bool bigEndian)
+        : m_reader(reader), m_bigEndian(bigEndian)
+    {}
+
+    qsizetype Convert(QByteArrayView bytes, bool atEnd, char16_t *dst)
+    {
+        const auto *src = reinterpret_cast<const unsigned char *>(bytes.data());
+        const qsizetype units = bytes.size() / 2;
+        for (qsizetype i = 0; i < units; ++i) {
+            const unsigned char a = src[2 * i];
+            const unsigned char b = src[2 * i + 1];
+            dst[i] = m_bigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a);
+        }
+        m_oddByte = -1;
+        if (bytes.size() % 2 == 0)
+            return units;
+        if (atEnd) {
+            dst[units] = 0xFFFD;
+            return units + 1;
+        }
+        m_oddByte = src[bytes.size() - 1];
+        return units;
+    }
+
+    qsizetype Read(char16_t *dst, qsizetype room, bool &atEnd)
+    {
+        m_raw.resize(size_t(room) * 2);
+        qsizetype start = 0;
+        if (m_oddByte >= 0)
+            m_raw[start++] = char(m_oddByte);
+        const qint64 got = m_reader.Read(m_raw.data() + start, qint64(m_raw.size()) - start);
+        if (got < 0)
+            return -1;
+        atEnd = start + got < qsizetype(m_raw.size());
+        return Convert(QByteArrayView(m_raw.data(), start + got), atEnd, dst);
+    }
+
+private:
+    RegularFileReader &m_reader;
+    bool m_bigEndian;
+    int m_oddByte = -1;
+    std::vector<char> m_raw;
+};
+
+// Search helpers per unit type: bytes of ANSI/UTF-8 text, or UTF-16 code units.
+qsizetype FindUnit(const char *buf, qsizetype from, qsizetype to, char c)
+{
+    const void *hit = std::memchr(buf + from, c, size_t(to - from));
+    return hit ? static_cast<const char *>(hit) - buf : -1;
+}
+
+qsizetype FindUnit(const char16_t *buf, qsizetype from, qsizetype to, char c)
+{
+    const char16_t *hit = std::find(buf + from, buf + to, char16_t(c));
+    return hit != buf + to ? hit - buf : -1;
+}
+
+qsizetype FindLastBreak(const char *buf, qsizetype from, qsizetype to)
+{
+    const void *lf = ::memrchr(buf + from, '\n', size_t(to - from));
+    const void *cr = ::memrchr(buf + from, '\r', size_t(to - from));
+    const qsizetype lfAt = lf ? static_cast<const char *>(lf) - buf : -1;
+    const qsizetype crAt = cr ? static_cast<const char *>(cr) - buf : -1;
+    return std::max(lfAt, crAt);
+}
+
+qsizetype FindLastBreak(const char16_t *buf, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = to; i > from; --i) {
+        if (buf[i - 1] == u'\n' || buf[i - 1] == u'\r')
+            return i - 1;
+    }
+    return -1;
+}
+
+// The end of the longest prefix of [from, to) that does not stop inside a UTF-8
+// sequence, so that a piece of a long line decodes as it would within the whole line.
+qsizetype SafeCut(const char *buf, qsizetype from, qsizetype to)
+{
+    for (qsizetype back = 1; back <= 3 && to - back >= from; ++back) {
+        const auto b = static_cast<unsigned char>(buf[to - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? to - back : to;
+    }
+    return to;
+}
+
+qsizetype SafeCut(const char16_t *, qsizetype, qsizetype to)
+{
+    return to;
+}
+
+// Walks the lines of a file's text held in a bounded buffer of units, handing the lines
+// that can matter to the line tester.
+template <typename Unit, typename Source> class LineScanner
+{
+public:
+    static constexpr qsizetype kCapacity = FileScanner::kBufferBytes / qsizetype(sizeof(Unit));
+
+    LineScanner(std::vector<Unit> &buffer, qsizetype filled, qsizetype start, bool atEnd,
+                Source &source, TextEncoding encoding, LineTester &tester,
+                const WildcardPattern &pattern)
+        : m_buf(buffer), m_size(filled), m_pos(start), m_atEnd(atEnd), m_source(source),
+          m_encoding(encoding), m_tester(tester)
+    {
+        PrepareLiteral(pattern.MatchLiteral(), pattern.LiteralIgnoresCase(), m_matchLiteral);
+        PrepareLiteral(pattern.HitsLiteral(), pattern.LiteralIgnoresCase(), m_hitsLiteral);
+    }
+
+    /// False when reading the file failed.
+    bool Run()
+    {
+        m_searchFrom = m_pos;
+        while (m_tester.NeedsMoreLines()) {
+            SkipLfOfCrLf();
+            if (m_pos >= m_size) {
+                if (m_atEnd)
+                    return true;
+                if (!Refill(m_pos))
+                    return false;
+                continue;
+            }
+            const Literal &literal = m_tester.NeedsMatch() ? m_matchLiteral : m_hitsLiteral;
+            qsizetype lineStart = m_pos;
+            qsizetype breakFrom = m_pos;
+            if (literal.length > 0) {
+                const qsizetype found = FindLiteral(literal, std::max(m_pos, m_searchFrom));
+                if (found < 0) {
+                    if (m_atEnd)
+                        return true;
+                    // Only the unfinished last line may still turn out to hold it.
+                    const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, m_size);
+                    const qsizetype unfinished = lastBreak >= 0 ? lastBreak + 1 : m_pos;
+                    m_searchFrom = std::max(unfinished, m_size - literal.length + 1);
+                    if (!MoveOn(unfinished))
+                        return false;
+                    continue;
+                }
+                const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, found);
+                lineStart = lastBreak >= 0 ? lastBreak + 1 : m_pos;
+                breakFrom = found + literal.length;
+            }
+            const qsizetype lineEnd = NextBreak(breakFrom);
+            if (lineEnd >= 0) {
+                m_tester.TestLine(LineText(lineStart, lineEnd));
+                ConsumeBreak(lineEnd);
+            } else if (m_atEnd) {
+                m_tester.TestLine(LineText(lineStart, m_size));
+                m_pos = m_size;
+            } else if (!MoveOn(lineStart)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Literal
+    {
+        QString text;         // UTF-16 units
+        QByteArray bytes;     // its bytes in an ANSI or UTF-8 file (lower case when folding)
+        bool folds = false;   // compared without regard to ASCII case
+        qsizetype length = 0; // in units of the buffer
+    };
+
+    void PrepareLiteral(const QString &text, bool ignoreCase, Literal &literal) const
+    {
+        literal.text = text;
+        literal.folds = ignoreCase &&
+                        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+        if constexpr (sizeof(Unit) == 1) {
+            literal.bytes = TextCodec::Encode(text, TextEncoding::Utf8);
+            literal.length = literal.bytes.size();
+        } else {
+            literal.length = text.size();
+        }
+    }
+
+    qsizetype FindLiteral(const Literal &literal, qsizetype from)
+    {
+        if constexpr (sizeof(Unit) == 1) {
+            const char *haystack = m_buf.data();
+            if (literal.folds) {
+                FoldUpTo(m_size);
+                haystack = m_folded.data();
+            }
+            const void *hit = ::memmem(haystack + from, size_t(m_size - from),
+                                       literal.bytes.constData(), size_t(literal.bytes.size()));
+            return hit ? static_cast<const char *>(hit) - haystack : -1;
+        } else {
+            // Qt's case folding finds every ASCII-case match, and possibly a few more.
+            const qsizetype at =
+                QStringView(m_buf.data() + from, m_size - from)
+                    .indexOf(literal.text, 0,
+                             literal.folds ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return at >= 0 ? from + at : -1;
+        }
+    }
+
+    // Keeps an ASCII-lower-cased copy of the buffer for case-insensitive literal search.
+    void FoldUpTo(qsizetype end)
+    {
+        if (m_folded.size() < m_buf.size())
+            m_folded.resize(m_buf.size());
+        for (qsizetype i = m_foldedTo; i < end; ++i) {
+            const char c = m_buf[i];
+            m_folded[i] = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
+        }
+        m_foldedTo = std::max(m_foldedTo, end);
+    }
+
+    qsizetype NextOf(char c, qsizetype &cached, qsizetype from)
+    {
+        if (cached < from) {
+            cached = FindUnit(m_buf.data(), from, m_size, c);
+            if (cached < 0)
+                cached = m_size;
+        }
+        return cached;
+    }
+
+    // The first CR or LF at or after `from`, or -1. The next position of each is kept,
+    // so that files with only one kind of break are not scanned again for the other.
+    qsizetype NextBreak(qsizetype from)
+    {
+        const qsizetype at = std::min(NextOf('\n', m_nextLf, from), NextOf('\r', m_nextCr, from));
+        return at < m_size ? at : -1;
+    }
+
+    void ConsumeBreak(qsizetype at)
+    {
+        m_pos = at + 1;
+        if (m_buf[at] == u'\r') {
+            if (m_pos < m_size) {
+                if (m_buf[m_pos] == u'\n')
+                    ++m_pos;
+            } else {
+                m_skipLf = !m_atEnd;
+            }
+        }
+        m_searchFrom = m_pos;
+    }
+
+    // A CR that ended the buffer and an LF that begins the next read are one break.
+    void SkipLfOfCrLf()
+    {
+        if (!m_skipLf || m_pos >= m_size)
+            return;
+        if (m_buf[m_pos] == u'\n')
+            ++m_pos;
+        m_skipLf = false;
+        m_searchFrom = std::max(m_searchFrom, m_pos);
+    }
+
+    QStringView LineText(qsizetype start, qsizetype end)
+    {
+        if constexpr (sizeof(Unit) == 1) {
+            m_line.resize(0);
+            TextCodec::DecodeAppend(QByteArrayView(m_buf.data() + start, end - start), m_encoding,
+                                    m_line);
+            return m_line;
+        } else {
+            return QStringView(m_buf.data() + start, end - start);
+        }
+    }
+
+    // Continues with the unfinished line that starts at `keep`: reads on when it is
+    // short, or tests it piece by piece when it would fill the buffer.
+    bool MoveOn(qsizetype keep)
+    {
+        if (m_size - keep < kCapacity / 2)
+            return Refill(keep);
+        return ScanLongLine(keep);
+    }
+
+    bool ScanLongLine(qsizetype start)
+    {
+        m_tester.BeginLine();
+        for (;;) {
+            const qsizetype end = NextBreak(start);
+            if (end >= 0 || m_atEnd) {
+                FeedPiece(start, end >= 0 ? end : m_size, true);
+                if (end >= 0)
+                    ConsumeBreak(end);
+                else
+                    m_pos = m_size;
+                return true;
+            }
+            const qsizetype cut = SafeCut(m_buf.data(), start, m_size);
+            FeedPiece(start, cut, false);
+            if (!Refill(cut))
+                return false;
+            start = 0;
+        }
+    }
+
+    void FeedPiece(qsizetype start, qsizetype end, bool last)
+    {
+        if (!m_tester.LineSettled())
+            m_tester.Feed(LineText(start, end), last);
+    }
+
+    // Drops the units before `keep` and reads more after the rest.
+    bool Refill(qsizetype keep)
+    {
+        const qsizetype kept = m_size - keep;
+        std::memmove(m_buf.data(), m_buf.data() + keep, size_t(kept) * sizeof(Unit));
+        if (m_foldedTo > keep) {
+            std::memmove(m_folded.data(), m_folded.data() + keep, size_t(m_foldedTo - keep));
+            m_foldedTo -= keep;
+        } else {
+            m_foldedTo = 0;
+        }
+        m_size = kept;
+        m_pos = std::max<qsizetype>(m_pos - keep, 0);
+        m_searchFrom = std::max<qsizetype>(m_searchFrom - keep, 0);
+        m_nextLf = m_nextCr = -1;
+        const qsizetype room = qsizetype(m_buf.size()) - m_size;
+        if (room < qsizetype(m_buf.size()) / 2 && qsizetype(m_buf.size()) < kCapacity)
+            m_buf.resize(size_t(std::min(kCapacity, qsizetype(m_buf.size()) * 2)));
+        bool atEnd = false;
+        const qsizetype got =
+            m_source.Read(m_buf.data() + m_size, qsizetype(m_buf.size()) - m_size, atEnd);
+        if (got < 0)
+            return false;
+        m_size += got;
+        m_atEnd = atEnd;
+        return true;
+    }
+
+    std::vector<Unit> &m_buf;
+    qsizetype m_size;           ///< units of text held in the buffer
+    qsizetype m_pos;            ///< start of the first line not handled yet
+    qsizetype m_searchFrom = 0; ///< where the literal may first occur
+    bool m_atEnd;
+    bool m_skipLf = false;
+    Source &m_source;
+    TextEncoding m_encoding;
+    LineTester &m_tester;
+    Literal m_matchLiteral;
+    Literal m_hitsLiteral;
+    qsizetype m_nextLf = -1;
+    qsizetype m_nextCr = -1;
+    std::vector<char> m_folded;
+    qsizetype m_foldedTo = 0;
+    QString m_line;
+};
+
+} // namespace
+
+bool FileScanner::LooksBinary(QByteArrayView head)
+{
+    const TextEncoding encoding = TextCodec::DetectEncoding(head);
+    if (TextCodec::IsUtf16(encoding))
+        return false;
+    const qsizetype tested = std::min(head.size(), kBinaryTestBytes);
+    return std::memchr(head.data(), 0, size_t(tested)) != nullptr;
+}
+
+FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern &pattern,
+                                      bool skipBinary)
+{
+    RegularFileReader reader;
+    switch (reader.Open(path)) {
+    case RegularFileReader::OpenResult::NotRegularFile:
+        return {};
+    case RegularFileReader::OpenResult::Failed:
+        return {false, 0, true};
+    case RegularFileReader::OpenResult::Opened:
+        break;
+    }
+    // Small files get a buffer of their size; the first read covers the byte-order mark
+    // and the bytes of the binary test.
+    const qsizetype bufferBytes =
+        std::clamp(reader.Size() + 1, qint64(kMinBufferBytes), qint64(kBufferBytes));
+    std::vector<char> bytes(size_t(bufferBytes), 0);
+    const qint64 filled = reader.Read(bytes.data(), bufferBytes);
+    if (filled < 0)
+        return {false, 0, true};
+    const bool atEnd = filled < bufferBytes;
+    const QByteArrayView head(bytes.data(), filled);
+    if (skipBinary && LooksBinary(head))
+        return {};
+
+    const TextEncoding encoding = TextCodec::DetectEncoding(head);
+    const qsizetype bom = TextCodec::BomLength(encoding);
+    LineTester tester(pattern);
+    bool ok = false;
+    if (!TextCodec::IsUtf16(encoding)) {
+        ByteSource source(reader);
+        LineScanner<char, ByteSource> scanner(bytes, filled, bom, atEnd, source, encoding, tester,
+                                              pattern);
+        ok = scanner.Run();
+    } else {
+        Utf16Source source(reader, encoding == TextEncoding::Utf16BE);
+        std::vector<char16_t> units(size_t(bufferBytes / 2 + 1));
+        const qsizetype converted = source.Convert(head.sliced(bom), atEnd, units.data());
+        LineScanner<char16_t, Utf16Source> scanner(units, converted, 0, atEnd, source, encoding,
+                                                   tester, pattern);
+        ok = scanner.Run();
+    }
+    if (!ok)
+        return {false, 0, true};
+    return {tester.Matched(), tester.Hits(), false};
+}
+
+} // namespace quarrix

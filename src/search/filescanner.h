@@ -1,0 +1,39 @@
+#pragma once
+
+#include "search/wildcardpattern.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace quarrix {
+
+/// Tests the lines of one file against a compiled pattern, reading the file in
+/// chunks so that memory stays bounded by the buffer, not by the file.
+///
+/// Lines that lack a literal run of the search string can neither match nor hold hits,
+/// so in ANSI and UTF-8 files the raw bytes are searched for that run first and only
+/// the lines that hold it are decoded and tested.
+class FileScanner
+{
+public:
+    /// Size of the read buffer; a line longer than half of it is tested in pieces.
+    static constexpr qsizetype kBufferBytes = qsizetype(2) << 20;
+    /// Bytes at the start of a file that the binary test looks at.
+    static constexpr qsizetype kBinaryTestBytes = 1000;
+
+    struct Result
+    {
+        bool matched = false;
+        qint64 hits = 0;
+        bool readFailed = false;
+    };
+
+    /// A path that is not a regular file (or a link to one) gives an empty result.
+    static Result Scan(const QString &path, const WildcardPattern &pattern, bool skipBinary);
+
+    /// A NUL byte among the first bytes marks a binary file, unless a UTF-16
+    /// byte-order mark opens it.
+    static bool LooksBinary(QByteArrayView head);
+};
+
+} // namespace quarrix
