@@ -1,4 +1,7 @@
 #include "cli/console.h"
+#include "cli/deletecli.h"
+#include "cli/replacecli.h"
+#include "cli/restorecli.h"
 #include "cli/searchcli.h"
 
 #include <QCoreApplication>
@@ -13,6 +16,9 @@ QString MainUsage()
     return u"usage: quarrix-cli COMMAND [ARGS]\n"
            "commands:\n"
            "  search [OPTIONS] DIR...   list the files that match masks and a search string\n"
+           "  replace [OPTIONS] DIR...  replace the search string in the files found\n"
+           "  delete [OPTIONS] DIR...   delete the files found (to the trash by default)\n"
+           "  restore FILE...           swap files with their backup copies\n"
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
 }
 
@@ -28,6 +34,12 @@ int main(int argc, char **argv)
     const QString command = arguments.takeAt(1);
     if (command == u"search"_s)
         return SearchCli::Run(arguments);
+    if (command == u"replace"_s)
+        return ReplaceCli::Run(arguments);
+    if (command == u"delete"_s)
+        return DeleteCli::Run(arguments);
+    if (command == u"restore"_s)
+        return RestoreCli::Run(arguments);
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
         Console::Out(MainUsage().toUtf8() + '\n');
         return kExitOk;

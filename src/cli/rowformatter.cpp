@@ -1,5 +1,6 @@
 #include "cli/rowformatter.h"
 
+#include "commands/listviewcsv.h"
 #include "platform/codepage.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -147,7 +148,8 @@ QByteArray RowFormatter::Format(RowFormat format, const std::vector<ResultRow> &
     case RowFormat::Csv:
         break;
     }
-    return Tsv(rows);
+    return ListViewCsv::Bytes(QList<ResultRow>(rows.begin(), rows.end()),
+                              ResultRow::ColumnCaptions(), true);
 }
 
 } // namespace quarrix::cli

@@ -3,7 +3,8 @@
 #include "cli/console.h"
 #include "cli/progressline.h"
 #include "cli/rowformatter.h"
-#include "commands/searchcommand.h"
+#include "commands/listviewcsv.h"
+#include "core/pathhelpers.h"
 #include "platform/terminal.h"
 #include "search/kelfilefind.h"
 #include "settings/optionsrecord.h"
@@ -17,27 +18,7 @@ namespace quarrix::cli {
 
 namespace {
 
-struct SearchArguments
-{
-    TSearchRequest request;
-    TOptionsRecord options;
-    RowFormat format = RowFormat::Tsv;
-};
-
-void AddOptions(QCommandLineParser &parser)
-{
-    parser.addOptions({
-        {{u"m"_s, u"mask"_s}, u"File masks, ';'-separated (default *.*)."_s, u"MASKS"_s},
-        {{u"s"_s, u"string"_s}, u"Search string; * ? and [...] are wildcards."_s, u"TEXT"_s},
-        {{u"c"_s, u"case-sensitive"_s}, u"Compare letters exactly."_s},
-        {{u"n"_s, u"no-recursive"_s}, u"List the start directories only."_s},
-        {{u"o"_s, u"option"_s},
-         u"Set an option by its stored name (repeatable)."_s,
-         u"NAME=VALUE"_s},
-        {{u"f"_s, u"format"_s}, u"Output format: table, tsv, csv or json."_s, u"FORMAT"_s},
-        {{u"h"_s, u"help"_s}, u"Show this help."_s},
-    });
-}
+constexpr QStringView kCsvExtension = u".csv";
 
 // Several arguments and ";" inside one argument both separate directories.
 QString JoinDirectories(const QStringList &arguments)
@@ -57,7 +38,46 @@ void WarnAboutMissingDirectories(const QString &directories)
 }
 
 // Returns an empty text on success, else the usage error.
-QString ReadArguments(const QCommandLineParser &parser, SearchArguments &args)
+QString ReadOutputArguments(const QCommandLineParser &parser, RowFormat &format)
+{
+    const bool toTerminal = platform::IsTerminal(platform::StandardStream::Output);
+    format = toTerminal ? RowFormat::Table : RowFormat::Tsv;
+    if (parser.isSet(u"format"_s) && !RowFormatter::ParseFormat(parser.value(u"format"_s), format))
+        return u"unknown format \"%1\" (table, tsv, csv or json)"_s.arg(parser.value(u"format"_s));
+    // As the window's export: only a name ending exactly in ".csv" is written.
+    if (parser.isSet(u"export"_s) &&
+        PathHelpers::ExtractFileExt(parser.value(u"export"_s)) != kCsvExtension)
+        return u"the export file name must end in \".csv\""_s;
+    return {};
+}
+
+bool ExportRows(const QString &fileName, const std::vector<ResultRow> &rows)
+{
+    QString error;
+    if (ListViewCsv::WriteListViewCsv(QList<ResultRow>(rows.begin(), rows.end()),
+                                      ResultRow::ColumnCaptions(), fileName, true, &error))
+        return true;
+    Console::Error(u"cannot write %1: %2"_s.arg(fileName, error));
+    return false;
+}
+
+} // namespace
+
+void SearchCli::AddSearchOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {{u"m"_s, u"mask"_s}, u"File masks, ';'-separated (default *.*)."_s, u"MASKS"_s},
+        {{u"s"_s, u"string"_s}, u"Search string; * ? and [...] are wildcards."_s, u"TEXT"_s},
+        {{u"c"_s, u"case-sensitive"_s}, u"Compare letters exactly."_s},
+        {{u"n"_s, u"no-recursive"_s}, u"List the start directories only."_s},
+        {{u"o"_s, u"option"_s},
+         u"Set an option by its stored name (repeatable)."_s,
+         u"NAME=VALUE"_s},
+        {{u"h"_s, u"help"_s}, u"Show this help."_s},
+    });
+}
+
+QString SearchCli::ReadSearchArguments(const QCommandLineParser &parser, SearchArguments &args)
 {
     if (parser.positionalArguments().isEmpty())
         return u"no start directory given"_s;
@@ -75,26 +95,23 @@ QString ReadArguments(const QCommandLineParser &parser, SearchArguments &args)
                                        assignment.mid(equals + 1), &error))
             return error;
     }
-    const bool toTerminal = platform::IsTerminal(platform::StandardStream::Output);
-    args.format = toTerminal ? RowFormat::Table : RowFormat::Tsv;
-    if (parser.isSet(u"format"_s) &&
-        !RowFormatter::ParseFormat(parser.value(u"format"_s), args.format))
-        return u"unknown format \"%1\" (table, tsv, csv or json)"_s.arg(parser.value(u"format"_s));
     return {};
 }
-
-} // namespace
 
 QString SearchCli::UsageText()
 {
     return u"usage: quarrix-cli search [-m MASKS] [-s TEXT] [-c] [-n] [-o NAME=VALUE]... "
-           "[-f table|tsv|csv|json] DIR..."_s;
+           "[-f table|tsv|csv|json] [--export FILE.csv] DIR..."_s;
 }
 
 int SearchCli::Run(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    AddOptions(parser);
+    AddSearchOptions(parser);
+    parser.addOptions({
+        {{u"f"_s, u"format"_s}, u"Output format: table, tsv, csv or json."_s, u"FORMAT"_s},
+        {u"export"_s, u"Also write the list to a CSV file (name ending in .csv)."_s, u"FILE"_s},
+    });
     parser.addPositionalArgument(u"DIR"_s, u"Start directories."_s, u"DIR..."_s);
     if (!parser.parse(arguments))
         return Console::UsageError(parser.errorText(), UsageText());
@@ -103,8 +120,27 @@ int SearchCli::Run(const QStringList &arguments)
         return kExitOk;
     }
     SearchArguments args;
-    if (const QString error = ReadArguments(parser, args); !error.isEmpty())
+    RowFormat format = RowFormat::Tsv;
+    QString error = ReadSearchArguments(parser, args);
+    if (error.isEmpty())
+        error = ReadOutputArguments(parser, format);
+    if (!error.isEmpty())
         return Console::UsageError(error, UsageText());
+
+    const TSearchOutcome outcome = Search(args);
+    const bool written = Console::Out(RowFormatter::Format(format, outcome.rows));
+    const bool exported =
+        !parser.isSet(u"export"_s) || ExportRows(parser.value(u"export"_s), outcome.rows);
+    Console::Err(outcome.statusText);
+    if (!written) {
+        Console::Error(u"cannot write the list to standard output"_s);
+        return kExitFailure;
+    }
+    return exported ? kExitOk : kExitFailure;
+}
+
+TSearchOutcome SearchCli::Search(const SearchArguments &args)
+{
     WarnAboutMissingDirectories(args.request.startDirectories);
 
     TKelFileFind finder;
@@ -120,14 +156,7 @@ int SearchCli::Run(const QStringList &arguments)
     };
     const TSearchOutcome outcome = TSearchCommand(finder, args.options).Run(args.request, hooks);
     progress.Clear();
-
-    const bool written = Console::Out(RowFormatter::Format(args.format, outcome.rows));
-    Console::Err(outcome.statusText);
-    if (!written) {
-        Console::Error(u"cannot write the list to standard output"_s);
-        return kExitFailure;
-    }
-    return kExitOk;
+    return outcome;
 }
 
 } // namespace quarrix::cli

@@ -67,21 +67,25 @@ FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
         }
         QString error;
         const FileOutcome outcome = job.Process(row, path, &error);
-        // A modal question lets the window handle events, which may have removed rows.
-        if (index >= rows.Count())
-            break;
+        // A modal question lets the window handle events, which may have removed rows:
+        // the file still counts, but only a row that is still there is changed.
+        const bool rowStillThere = index < rows.Count();
         switch (outcome) {
         case FileOutcome::Skipped:
             ++index;
             break;
         case FileOutcome::Done:
-            rows.Update(index, row);
-            ++totals.done;
-            ++index;
-            break;
         case FileOutcome::DoneRowRemoved:
-            rows.Remove(index);
             ++totals.done;
+            if (hooks.fileDone)
+                hooks.fileDone(path);
+            if (outcome == FileOutcome::DoneRowRemoved && rowStillThere) {
+                rows.Remove(index);
+                break;
+            }
+            if (rowStillThere)
+                rows.Update(index, row);
+            ++index;
             break;
         case FileOutcome::Failed:
             ++totals.failed;

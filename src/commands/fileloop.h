@@ -44,6 +44,8 @@ struct FileLoopHooks
     std::function<void(const QString &path)> pathShown;
     /// One step per row examined, out of the row count at the start.
     std::function<void(int step, int total)> progressed;
+    /// A file that was processed and counted.
+    std::function<void(const QString &path)> fileDone;
     /// A file that failed, with the reason.
     std::function<void(const QString &path, const QString &error)> fileFailed;
 };

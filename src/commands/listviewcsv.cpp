@@ -42,8 +42,8 @@ QString ListViewCsv::Line(const QStringList &fields)
     return quoted.join(u',');
 }
 
-bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QStringList &captions,
-                                   const QString &fileName, bool withHeader, QString *error)
+QByteArray ListViewCsv::Bytes(const QList<ResultRow> &rows, const QStringList &captions,
+                              bool withHeader)
 {
     QStringList lines;
     lines.reserve(rows.size() + 1);
@@ -54,15 +54,21 @@ bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QStringLi
     std::sort(lines.begin(), lines.end(), collator);
     if (withHeader)
         lines.prepend(Line(captions));
+    QString text;
+    for (const QString &line : lines)
+        text += line + u"\r\n"_s;
+    return TextCodec::Encode(text, TextEncoding::Ansi);
+}
 
+bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QStringList &captions,
+                                   const QString &fileName, bool withHeader, QString *error)
+{
+    const QByteArray bytes = Bytes(rows, captions, withHeader);
     // The user already agreed to overwrite the file; its backup copy is a courtesy, so
     // a copy that cannot be made does not stop the export.
     if (QFileInfo::exists(fileName))
         BackupCopy::Make(fileName);
-    QString text;
-    for (const QString &line : lines)
-        text += line + u"\r\n"_s;
-    return TextFile::WriteBytes(fileName, TextCodec::Encode(text, TextEncoding::Ansi), error);
+    return TextFile::WriteBytes(fileName, bytes, error);
 }
 
 } // namespace quarrix

@@ -2,6 +2,7 @@
 
 #include "listview/resultrow.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,12 @@ public:
     /// One line: every column's text in double quotes (a double quote inside doubled),
     /// separated by commas; column 0 is the caption, column k the row's sub-item k - 1.
     static QString Line(const QStringList &fields);
+
+    /// The bytes of the file: one line per row, sorted by the user's locale without
+    /// regard to case, the captions first when `withHeader`, CR LF after every line, in
+    /// the ANSI code page.
+    static QByteArray Bytes(const QList<ResultRow> &rows, const QStringList &captions,
+                            bool withHeader);
 
     /// Writes the rows (the caller passes all rows, or only the selected ones) with one
     /// field per column caption. The row lines are sorted by the user's locale without

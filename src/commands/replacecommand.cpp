@@ -2,8 +2,7 @@
 
 #include "commands/backupcopy.h"
 #include "commands/textreplace.h"
-
-#include <QFileInfo>
+#include "platform/fileops.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,13 +25,16 @@ bool ReplaceCommand::PromptEnabled() const
 FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString *error)
 {
     const ReplaceSettings settings = m_settings();
-    const QFileInfo info(path);
     // A file that vanished since the search has nothing to back up or to change.
-    if (!info.exists() || info.isDir())
+    const auto status = platform::StatusOf(path);
+    if (!status || status->isDirectory)
         return FileOutcome::Skipped;
     // Replacing without the safety copy the user asked for would lose the old text for
-    // good on the next mistake, so the file stays as it is.
-    if (settings.backupBeforeOverwritingFiles && !BackupCopy::Make(path, error))
+    // good on the next mistake, so the file stays as it is. A read-only file is never
+    // rewritten and needs no copy; a copy would also inherit its read-only mode and
+    // refuse to be replaced by the next backup.
+    if (settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path) &&
+        !BackupCopy::Make(path, error))
         return FileOutcome::Failed;
     const ReplaceInFileResult result = TextReplace::ReplaceInFile(
         path, settings.searchString, settings.replaceString, settings.caseSensitive);

@@ -20,7 +20,8 @@ struct ReplaceSettings
 /// The replace command's work on each checked file: a backup copy when asked for, then
 /// the replacement; a replaced file's row gets a fresh Hash and loses its check mark.
 /// A file whose backup cannot be made is left unchanged, and one that cannot be read or
-/// rewritten keeps its row as it was; both count as failed.
+/// rewritten (a read-only file included, which gets no backup) keeps its row as it was;
+/// both count as failed.
 class ReplaceCommand : public FileJob
 {
 public:

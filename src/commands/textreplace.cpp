@@ -1,8 +1,7 @@
 #include "commands/textreplace.h"
 
 #include "core/textfile.h"
-
-#include <QFileInfo>
+#include "platform/fileops.h"
 
 namespace quarrix {
 
@@ -82,8 +81,8 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
                                                const QString &replace, bool caseSensitive)
 {
     ReplaceInFileResult result;
-    const QFileInfo info(fileName);
-    if (search.isEmpty() || !info.exists() || info.isDir())
+    const auto status = platform::StatusOf(fileName);
+    if (search.isEmpty() || !status || status->isDirectory)
         return result;
     auto content = TextFile::Read(fileName, &result.error);
     if (!content) {

@@ -1,9 +1,8 @@
 #include "platform/filetransfer.h"
 
+#include "platform/codepage.h"
 #include "platform/fileops.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,13 +89,22 @@ bool TargetMayBeReplaced(const QString &target, QString *error)
 {
     struct stat st
     {};
-    if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
+    if (::lstat(EncodePath(target).constData(), &st) != 0)
         return errno == ENOENT || FailWithErrno(error);
     if (S_ISDIR(st.st_mode))
         return Fail(error, u"The target is a folder."_s);
     if (S_ISREG(st.st_mode) && !IsWritableByUser(target))
         return Fail(error, u"The target is read-only."_s);
     return true;
+}
+
+// The folder part of a path, as the target's temporary copy must live beside it.
+QString FolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return u"."_s;
+    return slash == 0 ? u"/"_s : path.left(slash);
 }
 
 bool FillCopy(int source, int copy, const struct stat &st)
@@ -114,7 +122,7 @@ bool FillCopy(int source, int copy, const struct stat &st)
 
 bool CopyFileReplacing(const QString &source, const QString &target, QString *error)
 {
-    FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(::open(EncodePath(source).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st
     {};
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
@@ -124,11 +132,11 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
     if (!TargetMayBeReplaced(target, error))
         return false;
 
-    const QString folder = QFileInfo(target).absolutePath();
+    const QString folder = FolderOf(target);
     const QString temporary = CreateUniqueFile(folder, u".quarrix-copy-"_s, error);
     if (temporary.isEmpty())
         return false;
-    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const QByteArray temporaryName = EncodePath(temporary);
     FileDescriptor out(::open(temporaryName.constData(), O_WRONLY | O_CLOEXEC));
     bool ok = out.get() >= 0 && FillCopy(in.get(), out.get(), st);
     if (!ok)
@@ -147,26 +155,26 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
 
 bool RenameReplacing(const QString &from, const QString &to, QString *error)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    if (::rename(EncodePath(from).constData(), EncodePath(to).constData()) != 0)
         return FailWithErrno(error);
     return true;
 }
 
 QString CreateUniqueFile(const QString &folder, const QString &prefix, QString *error)
 {
-    QByteArray pattern = QFile::encodeName(folder + u'/' + prefix) + "XXXXXX";
+    QByteArray pattern = EncodePath(folder + u'/' + prefix) + "XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         FailWithErrno(error);
         return {};
     }
     ::close(fd);
-    return QFile::decodeName(pattern);
+    return AnsiDecode(pattern);
 }
 
 bool RemoveFile(const QString &path, QString *error)
 {
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
+    if (::unlink(EncodePath(path).constData()) != 0)
         return FailWithErrno(error);
     return true;
 }

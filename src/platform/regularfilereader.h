@@ -27,6 +27,8 @@ public:
     qint64 Size() const { return m_size; }
     /// Reads until `capacity` bytes are read or the file ends; -1 on a read error.
     qint64 Read(char *buffer, qint64 capacity);
+    /// Moves the read position to `offset` bytes from the start.
+    bool Seek(qint64 offset);
 
 private:
     int m_fd = -1;

@@ -52,4 +52,9 @@ qint64 RegularFileReader::Read(char *buffer, qint64 capacity)
     return total;
 }
 
+bool RegularFileReader::Seek(qint64 offset)
+{
+    return ::lseek(m_fd, off_t(offset), SEEK_SET) == off_t(offset);
+}
+
 } // namespace quarrix::platform

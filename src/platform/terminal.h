@@ -6,6 +6,7 @@ namespace quarrix::platform {
 
 enum class StandardStream
 {
+    Input,
     Output,
     Error
 };

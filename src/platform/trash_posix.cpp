@@ -1,14 +1,13 @@
 #include "platform/trash.h"
 
+#include "platform/codepage.h"
 #include "platform/fileops.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -234,26 +233,47 @@ bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *er
     return Fail(error, u"No free name in the trash."_s);
 }
 
+// The absolute path of a file with its folder's links and "." and ".." resolved (the
+// file itself may be a link, which is trashed as it is). Nothing for a path that ends in
+// "/" or whose folder does not exist.
+std::optional<QByteArray> CanonicalFolderPath(QByteArray path)
+{
+    if (!path.startsWith('/')) {
+        char *current = ::getcwd(nullptr, 0);
+        if (current == nullptr)
+            return std::nullopt;
+        path = QByteArray(current) + '/' + path;
+        std::free(current);
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray name = path.mid(slash + 1);
+    if (name.isEmpty())
+        return std::nullopt;
+    char *folder = ::realpath(slash == 0 ? "/" : path.left(slash).constData(), nullptr);
+    if (folder == nullptr)
+        return std::nullopt;
+    QByteArray full(folder);
+    std::free(folder);
+    return (full == "/" ? QByteArray() : full) + '/' + name;
+}
+
 } // namespace
 
 bool MoveToTrash(const QString &path, QString *error)
 {
-    const QFileInfo info(path);
-    const QString folder = info.absoluteDir().canonicalPath();
-    if (folder.isEmpty())
+    const auto fullPath = CanonicalFolderPath(EncodePath(path));
+    if (!fullPath)
         return Fail(error, u"The folder of the file does not exist."_s);
-    const QByteArray fullPath = QFile::encodeName(
-        folder == u"/"_s ? u"/"_s + info.fileName() : folder + u'/' + info.fileName());
     struct stat st
     {};
-    if (::lstat(fullPath.constData(), &st) != 0)
+    if (::lstat(fullPath->constData(), &st) != 0)
         return Fail(error, LastErrorText());
     if (S_ISDIR(st.st_mode))
         return Fail(error, u"Folders are not moved to the trash."_s);
-    const auto trash = TrashFor(QFile::encodeName(folder), st.st_dev);
+    const auto trash = TrashFor(ParentOf(*fullPath), st.st_dev);
     if (!trash)
         return Fail(error, u"No trash folder can be used for this file."_s);
-    return MoveIntoTrash(fullPath, *trash, error);
+    return MoveIntoTrash(*fullPath, *trash, error);
 }
 
 } // namespace quarrix::platform

@@ -30,6 +30,9 @@ public:
         return got;
     }
 
+    /// Reads on from the given unit of the text (a byte offset in the file).
+    bool Seek(qint64 unit) { return m_reader.Seek(unit); }
+
 private:
     RegularFileReader &m_reader;
 };
@@ -39,9 +42,16 @@ private:
 class Utf16Source
 {
 public:
-    Utf16Source(RegularFileReader &reader, bool bigEndian)
-        : m_reader(reader), m_bigEndian(bigEndian)
+    Utf16Source(RegularFileReader &reader, bool bigEndian, qint64 bomBytes)
+        : m_reader(reader), m_bigEndian(bigEndian), m_bomBytes(bomBytes)
     {}
+
+    /// Reads on from the given code unit of the text.
+    bool Seek(qint64 unit)
+    {
+        m_oddByte = -1;
+        return m_reader.Seek(m_bomBytes + unit * 2);
+    }
 
     qsizetype Convert(QByteArrayView bytes, bool atEnd, char16_t *dst)
     {
@@ -79,9 +89,33 @@ public:
 private:
     RegularFileReader &m_reader;
     bool m_bigEndian;
+    qint64 m_bomBytes;
     int m_oddByte = -1;
     std::vector<char> m_raw;
 };
+
+// Lower-cases the ASCII letters of `count` bytes, eight at a time: a byte gets bit 5
+// set when it is below 0x80 and between 'A' and 'Z'.
+void AsciiLowerCopy(const char *src, char *dst, qsizetype count)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        quint64 x;
+        std::memcpy(&x, src + i, 8);
+        const quint64 low7 = x & ~kHigh;
+        const quint64 aboveZ = low7 + (0x7F - 'Z') * kOnes;
+        const quint64 atLeastA = low7 + (0x80 - 'A') * kOnes;
+        const quint64 upper = (atLeastA ^ aboveZ) & ~x & kHigh;
+        x |= upper >> 2;
+        std::memcpy(dst + i, &x, 8);
+    }
+    for (; i < count; ++i) {
+        const char c = src[i];
+        dst[i] = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
+    }
+}
 
 // Search helpers per unit type: bytes of ANSI/UTF-8 text, or UTF-16 code units.
 qsizetype FindUnit(const char *buf, qsizetype from, qsizetype to, char c)
@@ -98,11 +132,12 @@ qsizetype FindUnit(const char16_t *buf, qsizetype from, qsizetype to, char c)
 
 qsizetype FindLastBreak(const char *buf, qsizetype from, qsizetype to)
 {
+    // A CR only counts after the last LF, so most files search for it in a short tail.
     const void *lf = ::memrchr(buf + from, '\n', size_t(to - from));
-    const void *cr = ::memrchr(buf + from, '\r', size_t(to - from));
     const qsizetype lfAt = lf ? static_cast<const char *>(lf) - buf : -1;
-    const qsizetype crAt = cr ? static_cast<const char *>(cr) - buf : -1;
-    return std::max(lfAt, crAt);
+    const qsizetype crFrom = lf ? lfAt + 1 : from;
+    const void *cr = ::memrchr(buf + crFrom, '\r', size_t(to - crFrom));
+    return cr ? static_cast<const char *>(cr) - buf : lfAt;
 }
 
 qsizetype FindLastBreak(const char16_t *buf, qsizetype from, qsizetype to)
@@ -144,7 +179,10 @@ public:
                 Source &source, TextEncoding encoding, LineTester &tester,
                 const WildcardPattern &pattern)
         : m_buf(buffer), m_size(filled), m_pos(start), m_atEnd(atEnd), m_source(source),
-          m_encoding(encoding), m_tester(tester)
+          m_encoding(encoding), m_tester(tester),
+          m_countRawHits(sizeof(Unit) == 1 && pattern.CountsHits() &&
+                         pattern.HitsLiteral().size() == pattern.SearchLength()),
+          m_countUpToNul(pattern.SearchLength() > 1)
     {
         PrepareLiteral(pattern.MatchLiteral(), pattern.LiteralIgnoresCase(), m_matchLiteral);
         PrepareLiteral(pattern.HitsLiteral(), pattern.LiteralIgnoresCase(), m_hitsLiteral);
@@ -163,11 +201,13 @@ public:
                     return false;
                 continue;
             }
+            if (m_countRawHits && !m_tester.NeedsMatch() && CountRawHits())
+                continue;
             const Literal &literal = m_tester.NeedsMatch() ? m_matchLiteral : m_hitsLiteral;
             qsizetype lineStart = m_pos;
             qsizetype breakFrom = m_pos;
             if (literal.length > 0) {
-                const qsizetype found = FindLiteral(literal, std::max(m_pos, m_searchFrom));
+                const qsizetype found = FindLiteral(literal, std::max(m_pos, m_searchFrom), m_size);
                 if (found < 0) {
                     if (m_atEnd)
                         return true;
@@ -175,7 +215,7 @@ public:
                     const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, m_size);
                     const qsizetype unfinished = lastBreak >= 0 ? lastBreak + 1 : m_pos;
                     m_searchFrom = std::max(unfinished, m_size - literal.length + 1);
-                    if (!MoveOn(unfinished))
+                    if (!MoveOn(unfinished, &literal))
                         return false;
                     continue;
                 }
@@ -190,7 +230,7 @@ public:
             } else if (m_atEnd) {
                 m_tester.TestLine(LineText(lineStart, m_size));
                 m_pos = m_size;
-            } else if (!MoveOn(lineStart)) {
+            } else if (!MoveOn(lineStart, nullptr)) {
                 return false;
             }
         }
@@ -219,25 +259,67 @@ private:
         }
     }
 
-    qsizetype FindLiteral(const Literal &literal, qsizetype from)
+    qsizetype FindLiteral(const Literal &literal, qsizetype from, qsizetype to)
     {
+        if (to - from < literal.length)
+            return -1;
         if constexpr (sizeof(Unit) == 1) {
             const char *haystack = m_buf.data();
             if (literal.folds) {
-                FoldUpTo(m_size);
+                FoldUpTo(to);
                 haystack = m_folded.data();
             }
-            const void *hit = ::memmem(haystack + from, size_t(m_size - from),
+            const void *hit = ::memmem(haystack + from, size_t(to - from),
                                        literal.bytes.constData(), size_t(literal.bytes.size()));
             return hit ? static_cast<const char *>(hit) - haystack : -1;
         } else {
             // Qt's case folding finds every ASCII-case match, and possibly a few more.
             const qsizetype at =
-                QStringView(m_buf.data() + from, m_size - from)
+                QStringView(m_buf.data() + from, to - from)
                     .indexOf(literal.text, 0,
                              literal.folds ? Qt::CaseInsensitive : Qt::CaseSensitive);
             return at >= 0 ? from + at : -1;
         }
+    }
+
+    // Once only hits are left to count and the search string is a literal of its own,
+    // its occurrences in the bytes are its hits (an occurrence in the decoded text has
+    // one in the bytes and back), so the complete lines in the buffer are counted at
+    // once without decoding them. A line with a NUL goes the way of single lines, since
+    // a longer search string is counted only before it. False when nothing was counted.
+    bool CountRawHits()
+    {
+        qsizetype end = m_size;
+        if (!m_atEnd) {
+            const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, m_size);
+            if (lastBreak < 0)
+                return false;
+            end = lastBreak + 1;
+        }
+        if (m_countUpToNul) {
+            const qsizetype nul = NextOf('\0', m_nextNul, m_pos);
+            if (nul < end) {
+                const qsizetype lastBreak = FindLastBreak(m_buf.data(), m_pos, nul);
+                end = lastBreak >= 0 ? lastBreak + 1 : m_pos;
+            }
+        }
+        if (end <= m_pos)
+            return false;
+        m_tester.AddHits(CountLiteral(m_hitsLiteral, m_pos, end));
+        if (m_buf[end - 1] == '\n' || m_buf[end - 1] == '\r')
+            ConsumeBreak(end - 1);
+        else
+            m_pos = end;
+        return true;
+    }
+
+    qint64 CountLiteral(const Literal &literal, qsizetype from, qsizetype to)
+    {
+        qint64 count = 0;
+        for (qsizetype at = FindLiteral(literal, from, to); at >= 0;
+             at = FindLiteral(literal, at + 1, to))
+            ++count;
+        return count;
     }
 
     // Keeps an ASCII-lower-cased copy of the buffer for case-insensitive literal search.
@@ -245,11 +327,11 @@ private:
     {
         if (m_folded.size() < m_buf.size())
             m_folded.resize(m_buf.size());
-        for (qsizetype i = m_foldedTo; i < end; ++i) {
-            const char c = m_buf[i];
-            m_folded[i] = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
+        if (end > m_foldedTo) {
+            AsciiLowerCopy(m_buf.data() + m_foldedTo, m_folded.data() + m_foldedTo,
+                           end - m_foldedTo);
+            m_foldedTo = end;
         }
-        m_foldedTo = std::max(m_foldedTo, end);
     }
 
     qsizetype NextOf(char c, qsizetype &cached, qsizetype from)
@@ -308,12 +390,57 @@ private:
     }
 
     // Continues with the unfinished line that starts at `keep`: reads on when it is
-    // short, or tests it piece by piece when it would fill the buffer.
-    bool MoveOn(qsizetype keep)
+    // short, or else goes through it piece by piece. A long line that is only known to
+    // lack the literal so far is first searched for it to its end, and tested from its
+    // start (read again) only when it holds the literal.
+    bool MoveOn(qsizetype keep, const Literal *literal)
     {
         if (m_size - keep < kCapacity / 2)
             return Refill(keep);
+        if (literal)
+            return SkipLongLine(keep, *literal);
         return ScanLongLine(keep);
+    }
+
+    bool SkipLongLine(qsizetype start, const Literal &literal)
+    {
+        const qint64 lineUnit = m_bufferUnit + start;
+        qsizetype from = start;
+        for (;;) {
+            const qsizetype end = NextBreak(from);
+            const qsizetype stop = end >= 0 ? end : m_size;
+            if (FindLiteral(literal, std::max(from, m_searchFrom), stop) >= 0) {
+                if (!Rewind(lineUnit))
+                    return false;
+                return ScanLongLine(0);
+            }
+            if (end >= 0) {
+                ConsumeBreak(end);
+                return true;
+            }
+            if (m_atEnd) {
+                m_pos = m_size;
+                return true;
+            }
+            // Keep what a literal reaching into the next read may begin with.
+            const qsizetype keep = std::max(from, m_size - literal.length + 1);
+            m_searchFrom = keep;
+            if (!Refill(keep))
+                return false;
+            from = 0;
+        }
+    }
+
+    // Empties the buffer and reads on from the given unit of the text.
+    bool Rewind(qint64 unit)
+    {
+        if (!m_source.Seek(unit))
+            return false;
+        m_bufferUnit = unit;
+        m_size = m_pos = m_searchFrom = m_foldedTo = 0;
+        m_nextLf = m_nextCr = m_nextNul = -1;
+        m_skipLf = false;
+        return Refill(0);
     }
 
     bool ScanLongLine(qsizetype start)
@@ -347,6 +474,7 @@ private:
     bool Refill(qsizetype keep)
     {
         const qsizetype kept = m_size - keep;
+        m_bufferUnit += keep;
         std::memmove(m_buf.data(), m_buf.data() + keep, size_t(kept) * sizeof(Unit));
         if (m_foldedTo > keep) {
             std::memmove(m_folded.data(), m_folded.data() + keep, size_t(m_foldedTo - keep));
@@ -357,7 +485,7 @@ private:
         m_size = kept;
         m_pos = std::max<qsizetype>(m_pos - keep, 0);
         m_searchFrom = std::max<qsizetype>(m_searchFrom - keep, 0);
-        m_nextLf = m_nextCr = -1;
+        m_nextLf = m_nextCr = m_nextNul = -1;
         const qsizetype room = qsizetype(m_buf.size()) - m_size;
         if (room < qsizetype(m_buf.size()) / 2 && qsizetype(m_buf.size()) < kCapacity)
             m_buf.resize(size_t(std::min(kCapacity, qsizetype(m_buf.size()) * 2)));
@@ -375,6 +503,7 @@ private:
     qsizetype m_size;           ///< units of text held in the buffer
     qsizetype m_pos;            ///< start of the first line not handled yet
     qsizetype m_searchFrom = 0; ///< where the literal may first occur
+    qint64 m_bufferUnit = 0;    ///< the text's unit held at the start of the buffer
     bool m_atEnd;
     bool m_skipLf = false;
     Source &m_source;
@@ -384,6 +513,9 @@ private:
     Literal m_hitsLiteral;
     qsizetype m_nextLf = -1;
     qsizetype m_nextCr = -1;
+    qsizetype m_nextNul = -1;
+    const bool m_countRawHits;
+    const bool m_countUpToNul;
     std::vector<char> m_folded;
     qsizetype m_foldedTo = 0;
     QString m_line;
@@ -397,7 +529,7 @@ bool FileScanner::LooksBinary(QByteArrayView head)
     if (TextCodec::IsUtf16(encoding))
         return false;
     const qsizetype tested = std::min(head.size(), kBinaryTestBytes);
-    return std::memchr(head.data(), 0, size_t(tested)) != nullptr;
+    return tested > 0 && std::memchr(head.data(), 0, size_t(tested)) != nullptr;
 }
 
 FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern &pattern,
@@ -435,7 +567,7 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
                                               pattern);
         ok = scanner.Run();
     } else {
-        Utf16Source source(reader, encoding == TextEncoding::Utf16BE);
+        Utf16Source source(reader, encoding == TextEncoding::Utf16BE, bom);
         std::vector<char16_t> units(size_t(bufferBytes / 2 + 1));
         const qsizetype converted = source.Convert(head.sliced(bom), atEnd, units.data());
         LineScanner<char16_t, Utf16Source> scanner(units, converted, 0, atEnd, source, encoding,

@@ -30,6 +30,8 @@ public:
     bool NeedsMatch() const { return !m_matched && m_pattern.CanMatch(); }
     bool NeedsMoreLines() const { return NeedsMatch() || m_pattern.CountsHits(); }
     qint64 Hits() const { return m_hits; }
+    /// Adds hits counted without handing the lines to the tester.
+    void AddHits(qint64 hits) { m_hits += hits; }
 
 private:
     void FeedMatch(QStringView piece, bool lastPiece);

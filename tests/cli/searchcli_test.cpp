@@ -1,33 +1,14 @@
+#include "cli/clirun.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
+using quarrix::test::CliRun;
+using quarrix::test::RunCli;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QStringList errLines;
-    QStringList outLines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUARRIX_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.errLines =
-        QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return run;
-}
 
 class SearchCliTest : public ::testing::Test
 {
@@ -111,4 +92,18 @@ TEST_F(SearchCliTest, MissingDirectoryIsReportedAndSearchStillEnds)
     EXPECT_EQ(run.outLines().size(), 2);
     EXPECT_TRUE(run.errLines.first().contains(u"missing"_s));
     EXPECT_TRUE(run.errLines.last().startsWith(u"1 file(s) found - 0 hit(s) count - "_s));
+}
+
+TEST_F(SearchCliTest, CsvFormatIsTheExportFileFormat)
+{
+    const CliRun run = RunCli({u"search"_s, u"-n"_s, u"-f"_s, u"csv"_s, dir.path()});
+    ASSERT_EQ(run.exitCode, 0);
+    const QStringList lines = run.out.split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString(); // header, A.txt, b.txt, empty tail
+    EXPECT_EQ(
+        lines[0],
+        u"\"Name\",\"Details\",\"Size\",\"Date Modified\",\"Location\",\"Hits Count\",\"Hash\""_s);
+    EXPECT_TRUE(lines[1].startsWith(u"\"A.txt\",\"\",\"1 KB\","_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u"\"b.txt\","_s));
+    EXPECT_TRUE(lines[3].isEmpty());
 }

@@ -228,6 +228,12 @@ struct FileCase
     int hits;
 };
 
+// The bytes of a literal that may hold NUL bytes.
+template <std::size_t N> QByteArray Bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 QByteArray Utf16(const QString &text, bool bigEndian)
 {
     QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
@@ -292,7 +298,9 @@ TEST(KelMatchFile, EncodingsAndLineBreaks)
         {"plainstops.txt", "abc\nxyz\nabc", u"abc"_s, kPlain, true, 0},
         {"laterlines.txt", "abc\nxyz abc\nabcabc", u"abc"_s, kCounting, true, 4},
         {"noliteral.txt", "a\nbb\n", u"??"_s, kCounting, true, 0},
-        {"nullines.txt", QByteArray("a\0b\nab", 6), u"ab"_s, kCounting, true, 1},
+        {"nullines.txt", Bytes("a\0b\nab"), u"ab"_s, kCounting, true, 1},
+        {"nulafter.txt", Bytes("ab\nx\0ab\nab aB\0ab"), u"Ab"_s, kCounting, true, 3},
+        {"nulafter1.txt", Bytes("a\nx\0a\n\0a"), u"a"_s, kCounting, true, 3},
         {"cinonascii.txt", "X\xc3\x89Y", u"x\u00e9y"_s, kCounting, true, 0},
     };
     for (const auto &c : cases)
@@ -302,21 +310,20 @@ TEST(KelMatchFile, EncodingsAndLineBreaks)
 TEST(KelMatchFile, BinaryFilesAreSkippedOnlyWhenAsked)
 {
     quarrix::test::TempDir dir;
-    const QByteArray late = 'a' + QByteArray(999, 'x') + QByteArray("\0yz", 3);
+    const QByteArray late = 'a' + QByteArray(999, 'x') + Bytes("\0yz");
     const struct
     {
         const char *name;
         QByteArray bytes;
         bool binary;
     } cases[] = {
-        {"nul.bin", QByteArray("abc\0def", 7), true},
+        {"nul.bin", Bytes("abc\0def"), true},
         {"accents.txt", "abc \xc3\xa9t\xc3\xa9", false},
         {"latin1.txt", "abc \xe9t\xe9", false},
         {"nulafter1000.txt", late, false},
         {"utf8bom.bin",
-         QByteArray("\xEF\xBB\xBF"
-                    "abc\0",
-                    7),
+         Bytes("\xEF\xBB\xBF"
+               "abc\0"),
          true},
         {"utf16le.txt", Utf16(u"abc"_s, false), false},
         {"utf16be.txt", Utf16(u"abc"_s, true), false},
@@ -465,6 +472,8 @@ TEST(KelMatchFile, LinesLongerThanTheBuffer)
     }
     line += " end";
     const QByteArray twoLines = line + "\r\nstart needle\r\n";
+    // The literal turns up only after the line's start has left the buffer.
+    const QByteArray late = "start" + QByteArray(3 * kBuffer, 'x') + "needle\nsecond\n";
     const QString text = QString::fromUtf8(line);
     const FileCase cases[] = {
         {"long.txt", line, u"start*end"_s, kCounting, true, 0},
@@ -481,6 +490,12 @@ TEST(KelMatchFile, LinesLongerThanTheBuffer)
         {"two16.txt", Utf16(QString::fromUtf8(twoLines), false), u"needle"_s, kCounting, true,
          int(needles + 1)},
         {"two16.txt", Utf16(QString::fromUtf8(twoLines), true), u"\u00e9*end"_s, kCounting, true,
+         0},
+        {"late.txt", late, u"start*needle"_s, kCounting, true, 0},
+        {"late.txt", late, u"x?ee*le"_s, kCountingCase, true, 0},
+        {"late.txt", late, u"needle"_s, kCounting, true, 1},
+        {"late.txt", late, u"x*second"_s, kCounting, false, 0},
+        {"late16.txt", Utf16(QString::fromLatin1(late), false), u"start*needle"_s, kCounting, true,
          0},
     };
     for (const auto &c : cases)

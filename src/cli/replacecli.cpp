@@ -1,0 +1,59 @@
+#include "cli/replacecli.h"
+
+#include "cli/console.h"
+#include "cli/filecommandcli.h"
+#include "cli/searchcli.h"
+#include "commands/replacecommand.h"
+#include "commands/resultrowfactory.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix::cli {
+
+QString ReplaceCli::UsageText()
+{
+    return u"usage: quarrix-cli replace [-m MASKS] -s TEXT -r TEXT [-c] [-n] [-o NAME=VALUE]... "
+           "[--yes] DIR..."_s;
+}
+
+int ReplaceCli::Run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    SearchCli::AddSearchOptions(parser);
+    parser.addOption({{u"r"_s, u"replace"_s}, u"Replace string (may be empty)."_s, u"TEXT"_s});
+    FileCommandCli::AddYesOption(parser);
+    parser.addPositionalArgument(u"DIR"_s, u"Start directories."_s, u"DIR..."_s);
+    if (!parser.parse(arguments))
+        return Console::UsageError(parser.errorText(), UsageText());
+    if (parser.isSet(u"help"_s)) {
+        Console::Out((UsageText() + u"\n\n"_s + parser.helpText()).toUtf8());
+        return kExitOk;
+    }
+    SearchArguments args;
+    QString error = SearchCli::ReadSearchArguments(parser, args);
+    if (error.isEmpty() && args.request.searchString.isEmpty())
+        error = u"no search string given (-s)"_s;
+    if (error.isEmpty() && !parser.isSet(u"replace"_s))
+        error = u"no replace string given (-r)"_s;
+    const bool yes = parser.isSet(u"yes"_s);
+    if (error.isEmpty())
+        error = FileCommandCli::CheckCanAsk(args.options.PromptBeforeOverwritingFiles && !yes,
+                                            u"PromptBeforeOverwritingFiles"_s);
+    if (!error.isEmpty())
+        return Console::UsageError(error, UsageText());
+
+    const TSearchOutcome outcome = SearchCli::Search(args);
+    PlainRowList rows = FileCommandCli::CheckedRows(outcome.rows);
+    ReplaceSettings settings;
+    settings.searchString = args.request.searchString;
+    settings.replaceString = parser.value(u"replace"_s);
+    settings.caseSensitive = args.request.caseSensitive;
+    settings.backupBeforeOverwritingFiles = args.options.BackupBeforeOverwritingFiles;
+    settings.promptBeforeOverwritingFiles = args.options.PromptBeforeOverwritingFiles && !yes;
+    const ResultRowFactory cells(args.options);
+    ReplaceCommand command([&settings] { return settings; },
+                           [&cells](const QString &path) { return cells.HashText(path); });
+    return FileCommandCli::RunLoop(rows, command, ReplaceCommand::StatusText);
+}
+
+} // namespace quarrix::cli

@@ -1,0 +1,128 @@
+#include "commands/deletecommand.h"
+#include "commands/plainrowlist.h"
+#include "support/scopedenv.h"
+#include "support/scriptedprompt.h"
+#include "support/tempdir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace quarrix;
+
+namespace {
+
+class DeleteRun : public ::testing::Test
+{
+protected:
+    /// One row per name; a name starting with "-" gets an unchecked row.
+    void MakeRows(const QStringList &names)
+    {
+        QList<ResultRow> list;
+        for (QString name : names) {
+            ResultRow row;
+            row.checked = !name.startsWith(u'-');
+            if (!row.checked)
+                name.remove(0, 1);
+            dir.write(u"files/"_s + name, name.toUtf8());
+            row.caption = name;
+            row.subItems[siLocation] = dir.filePath(u"files"_s);
+            list.append(row);
+        }
+        rows = PlainRowList(list);
+    }
+
+    FileLoopTotals Run()
+    {
+        DeleteCommand command([this] { return settings; });
+        return FileLoop::Run(rows, command, prompt, {});
+    }
+
+    QStringList Captions() const
+    {
+        QStringList out;
+        for (const ResultRow &row : rows.Rows())
+            out.append(row.caption);
+        return out;
+    }
+
+    bool Exists(const QString &name) const
+    {
+        return QFileInfo::exists(dir.filePath(u"files/"_s + name));
+    }
+
+    test::TempDir dir;
+    test::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"data"_s))};
+    PlainRowList rows;
+    DeleteSettings settings{true, true};
+    test::ScriptedPrompt prompt;
+};
+
+} // namespace
+
+TEST_F(DeleteRun, DeletedRowsLeaveAndTheNextRowIsExaminedNext)
+{
+    MakeRows({u"a.txt"_s, u"b.txt"_s, u"-c.txt"_s, u"d.txt"_s, u"e.txt"_s});
+    prompt = test::ScriptedPrompt({mrYes, mrYes, mrNo, mrYes});
+    const FileLoopTotals totals = Run();
+
+    EXPECT_EQ(
+        prompt.questions,
+        QStringList({u"Do you want to delete \""_s + dir.filePath(u"files/a.txt"_s) + u"\"?"_s,
+                     u"Do you want to delete \""_s + dir.filePath(u"files/b.txt"_s) + u"\"?"_s,
+                     u"Do you want to delete \""_s + dir.filePath(u"files/d.txt"_s) + u"\"?"_s,
+                     u"Do you want to delete \""_s + dir.filePath(u"files/e.txt"_s) + u"\"?"_s}));
+    EXPECT_EQ(Captions(), QStringList({u"c.txt"_s, u"d.txt"_s}));
+    EXPECT_TRUE(rows.At(1).checked);
+    EXPECT_EQ(DeleteCommand::StatusText(totals), u"3 file(s) deleted"_s);
+    // The files went to the trash of this test's data folder.
+    for (const QString &name : {u"a.txt"_s, u"b.txt"_s, u"e.txt"_s}) {
+        EXPECT_FALSE(Exists(name));
+        EXPECT_EQ(dir.read(u"data/Trash/files/"_s + name), name.toUtf8());
+        EXPECT_TRUE(
+            QFileInfo::exists(dir.filePath(u"data/Trash/info/"_s + name + u".trashinfo"_s)));
+    }
+}
+
+TEST_F(DeleteRun, NoToAllKeepsEveryFileAndEveryMark)
+{
+    MakeRows({u"a.txt"_s, u"b.txt"_s, u"c.txt"_s});
+    prompt = test::ScriptedPrompt({mrNoToAll});
+    const FileLoopTotals totals = Run();
+    EXPECT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(rows.Count(), 3);
+    EXPECT_TRUE(rows.At(2).checked && Exists(u"c.txt"_s));
+    EXPECT_EQ(DeleteCommand::StatusText(totals), u"0 file(s) deleted"_s);
+}
+
+TEST_F(DeleteRun, PermanentDeletionAndMissingFiles)
+{
+    MakeRows({u"a.txt"_s, u"gone.txt"_s, u"b.txt"_s});
+    QFile::remove(dir.filePath(u"files/gone.txt"_s));
+    settings = {false, false};
+    const FileLoopTotals totals = Run();
+    EXPECT_TRUE(prompt.questions.isEmpty());
+    EXPECT_FALSE(Exists(u"a.txt"_s) || Exists(u"b.txt"_s));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"data/Trash/files/a.txt"_s)));
+    EXPECT_EQ(Captions(), QStringList{u"gone.txt"_s});
+    EXPECT_TRUE(rows.At(0).checked);
+    EXPECT_EQ(DeleteCommand::StatusText(totals), u"2 file(s) deleted - 1 file(s) failed"_s);
+}
+
+TEST_F(DeleteRun, DeleteOneRowAsksYesOrNo)
+{
+    MakeRows({u"a.txt"_s, u"b.txt"_s});
+    prompt = test::ScriptedPrompt({mrNo, mrYes});
+    EXPECT_FALSE(DeleteCommand::DeleteRow(rows, 1, prompt, settings));
+    EXPECT_EQ(prompt.lastButtons, PromptButton::Yes | PromptButton::No);
+    EXPECT_EQ(rows.Count(), 2);
+    EXPECT_TRUE(DeleteCommand::DeleteRow(rows, 1, prompt, settings));
+    EXPECT_EQ(Captions(), QStringList{u"a.txt"_s});
+    EXPECT_FALSE(Exists(u"b.txt"_s));
+
+    settings.promptBeforeDeletingFiles = false;
+    EXPECT_TRUE(DeleteCommand::DeleteRow(rows, 0, prompt, settings));
+    EXPECT_EQ(prompt.questions.size(), 2);
+    EXPECT_FALSE(DeleteCommand::DeleteRow(rows, 0, prompt, settings));
+}

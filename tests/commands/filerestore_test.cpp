@@ -1,0 +1,148 @@
+#include "commands/filerestore.h"
+#include "commands/plainrowlist.h"
+#include "support/scriptedprompt.h"
+#include "support/tempdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace quarrix;
+
+namespace {
+
+ResultRow RowFor(const test::TempDir &dir, const QString &name)
+{
+    ResultRow row;
+    row.caption = name;
+    row.subItems[siLocation] = dir.path();
+    return row;
+}
+
+/// Makes the last step of a restore fail: the file cannot be read (another user), or,
+/// for root, who reads everything, it cannot be replaced (immutable). Undone on exit.
+class BlockedFile
+{
+public:
+    explicit BlockedFile(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        if (::geteuid() != 0) {
+            m_blocked = QFile::setPermissions(path, QFile::WriteOwner);
+            return;
+        }
+        m_blocked = SetImmutable(true);
+    }
+    ~BlockedFile()
+    {
+        if (::geteuid() == 0)
+            SetImmutable(false);
+    }
+    BlockedFile(const BlockedFile &) = delete;
+    BlockedFile &operator=(const BlockedFile &) = delete;
+
+    bool blocked() const { return m_blocked; }
+
+private:
+    bool SetImmutable(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    }
+
+    QByteArray m_path;
+    bool m_blocked = false;
+};
+
+} // namespace
+
+TEST(FileRestore, SwapsFileAndBackupTwice)
+{
+    test::TempDir dir;
+    dir.write(u"notes.txt"_s, "current");
+    dir.write(u"notes.~txt"_s, "backup, longer");
+    PlainRowList rows({RowFor(dir, u"notes.txt"_s)});
+    test::ScriptedPrompt prompt;
+    int refreshed = 0;
+    const auto refresh = [&](ResultRow &row) {
+        row.subItems[siSize] = QString::number(QFileInfo(row.FullPath()).size());
+        ++refreshed;
+    };
+
+    ASSERT_TRUE(FileRestore::RestoreRow(rows, 0, prompt, refresh));
+    EXPECT_EQ(dir.read(u"notes.txt"_s), QByteArray("backup, longer"));
+    EXPECT_EQ(dir.read(u"notes.~txt"_s), QByteArray("current"));
+    EXPECT_EQ(rows.At(0).subItems[siSize], u"14"_s);
+    ASSERT_TRUE(FileRestore::RestoreRow(rows, 0, prompt, refresh));
+    EXPECT_EQ(dir.read(u"notes.txt"_s), QByteArray("current"));
+    EXPECT_EQ(dir.read(u"notes.~txt"_s), QByteArray("backup, longer"));
+    EXPECT_EQ(refreshed, 2);
+    EXPECT_TRUE(prompt.questions.isEmpty());
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(FileRestore, MissingBackupFailsWithAMessage)
+{
+    test::TempDir dir;
+    dir.write(u"notes.txt"_s, "current");
+    PlainRowList rows({RowFor(dir, u"notes.txt"_s)});
+    test::ScriptedPrompt prompt;
+    EXPECT_FALSE(FileRestore::RestoreRow(rows, 0, prompt, {}));
+    EXPECT_EQ(prompt.questions, QStringList{u"Restore failed."_s});
+    EXPECT_EQ(prompt.lastButtons, PromptButton::Ok);
+    EXPECT_EQ(prompt.lastIcon, PromptIcon::Error);
+    EXPECT_EQ(dir.read(u"notes.txt"_s), QByteArray("current"));
+}
+
+TEST(FileRestore, FailedStepPutsTheBackupBack)
+{
+    test::TempDir dir;
+    const QString path = dir.write(u"notes.txt"_s, "current");
+    dir.write(u"notes.~txt"_s, "backup");
+    {
+        const BlockedFile blocked(path);
+        if (!blocked.blocked())
+            GTEST_SKIP() << "cannot block the file here";
+        QString error;
+        EXPECT_FALSE(FileRestore::Restore(path, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(dir.read(u"notes.txt"_s), QByteArray("current"));
+    EXPECT_EQ(dir.read(u"notes.~txt"_s), QByteArray("backup"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(FileRestore, ReadOnlyFileIsRefused)
+{
+    test::TempDir dir;
+    const QString path = dir.write(u"notes.txt"_s, "current");
+    dir.write(u"notes.~txt"_s, "backup");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    EXPECT_FALSE(FileRestore::Restore(path));
+    EXPECT_EQ(dir.read(u"notes.txt"_s), QByteArray("current"));
+    EXPECT_EQ(dir.read(u"notes.~txt"_s), QByteArray("backup"));
+}
+
+TEST(FileRestore, LinkStaysALinkAndItsTargetIsSwapped)
+{
+    test::TempDir dir;
+    const QString target = dir.write(u"real/notes.txt"_s, "current");
+    const QString link = dir.filePath(u"notes.txt"_s);
+    ASSERT_TRUE(QFile::link(target, link));
+    dir.write(u"notes.~txt"_s, "backup");
+    ASSERT_TRUE(FileRestore::Restore(link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(dir.read(u"real/notes.txt"_s), QByteArray("backup"));
+    EXPECT_EQ(dir.read(u"notes.~txt"_s), QByteArray("current"));
+}

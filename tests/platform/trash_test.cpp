@@ -1,0 +1,161 @@
+#include "platform/codepage.h"
+#include "platform/trash.h"
+#include "support/scopedenv.h"
+#include "support/tempdir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using quarrix::platform::MoveToTrash;
+
+namespace {
+
+QByteArray InfoOf(const QString &trash, const QString &name)
+{
+    QFile file(trash + u"/info/"_s + name + u".trashinfo"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The home trash lives under the test's own XDG_DATA_HOME, which does not exist yet.
+TEST(Trash, FileGoesToTheHomeTrashWithItsInfo)
+{
+    quarrix::test::TempDir dir;
+    const QString dataHome = dir.filePath(u"data/share"_s);
+    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString name = u"my 100% caf\u00e9.txt"_s;
+    const QString path = dir.write(u"files/"_s + name, "content\n");
+
+    QString error;
+    ASSERT_TRUE(MoveToTrash(path, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QString trash = dataHome + u"/Trash"_s;
+    QFile trashed(trash + u"/files/"_s + name);
+    ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trashed.readAll(), QByteArray("content\n"));
+
+    const QByteArray info = InfoOf(trash, name);
+    const QByteArray folder = QFile::encodeName(QDir(dir.filePath(u"files"_s)).canonicalPath());
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + folder.toPercentEncoding("/") +
+                                "/my%20100%25%20caf%C3%A9.txt\nDeletionDate="))
+        << info.toStdString();
+    const QByteArray date = info.mid(info.indexOf("DeletionDate=") + 13).trimmed();
+    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(date), Qt::ISODate).isValid())
+        << date.toStdString();
+}
+
+// A name that is not valid UTF-8 keeps its exact bytes in the trash and in Path=.
+TEST(Trash, NameBytesThatAreNotUtf8StayExact)
+{
+    quarrix::test::TempDir dir;
+    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"d"_s)));
+    const QByteArray folder = QFile::encodeName(QDir(dir.path()).canonicalPath());
+    const QByteArray name("bad\xff name.txt");
+    const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    ASSERT_TRUE(MoveToTrash(quarrix::platform::AnsiDecode(folder + '/' + name)));
+    const QByteArray trash = QFile::encodeName(dir.filePath(u"d/Trash"_s));
+    struct stat st
+    {};
+    EXPECT_EQ(::lstat((trash + "/files/" + name).constData(), &st), 0);
+    const int infoFd = ::open((trash + "/info/" + name + ".trashinfo").constData(), O_RDONLY);
+    ASSERT_GE(infoFd, 0);
+    char buffer[512] = {};
+    const ssize_t got = ::read(infoFd, buffer, sizeof buffer - 1);
+    ::close(infoFd);
+    ASSERT_GT(got, 0);
+    EXPECT_TRUE(QByteArray(buffer).contains("/bad%FF%20name.txt\n")) << buffer;
+}
+
+TEST(Trash, SecondFileOfTheSameNameGetsAnotherName)
+{
+    quarrix::test::TempDir dir;
+    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"d"_s)));
+    ASSERT_TRUE(MoveToTrash(dir.write(u"a/notes.txt"_s, "first")));
+    ASSERT_TRUE(MoveToTrash(dir.write(u"b/notes.txt"_s, "second")));
+    // A stray entry without info must not be replaced either.
+    dir.write(u"d/Trash/files/notes.3.txt"_s, "stray");
+    ASSERT_TRUE(MoveToTrash(dir.write(u"c/notes.txt"_s, "third")));
+
+    EXPECT_EQ(dir.read(u"d/Trash/files/notes.txt"_s), QByteArray("first"));
+    EXPECT_EQ(dir.read(u"d/Trash/files/notes.2.txt"_s), QByteArray("second"));
+    EXPECT_EQ(dir.read(u"d/Trash/files/notes.3.txt"_s), QByteArray("stray"));
+    EXPECT_EQ(dir.read(u"d/Trash/files/notes.4.txt"_s), QByteArray("third"));
+    EXPECT_TRUE(InfoOf(dir.filePath(u"d/Trash"_s), u"notes.2.txt"_s).contains("/b/notes.txt\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"d/Trash/info/notes.3.txt.trashinfo"_s)));
+}
+
+TEST(Trash, FoldersAndMissingFilesAreRefused)
+{
+    quarrix::test::TempDir dir;
+    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"d"_s)));
+    QString error;
+    EXPECT_FALSE(MoveToTrash(dir.mkdir(u"folder"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"folder"_s)).isDir());
+    EXPECT_FALSE(MoveToTrash(dir.filePath(u"missing.txt"_s)));
+    EXPECT_TRUE(QDir(dir.filePath(u"d/Trash/info"_s)).isEmpty());
+}
+
+TEST(Trash, LinkIsTrashedNotItsTarget)
+{
+    quarrix::test::TempDir dir;
+    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"d"_s)));
+    const QString target = dir.write(u"target.txt"_s, "kept");
+    const QString link = dir.filePath(u"link.txt"_s);
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(MoveToTrash(link));
+    EXPECT_EQ(dir.read(u"target.txt"_s), QByteArray("kept"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"d/Trash/files/link.txt"_s)).isSymLink());
+}
+
+// A file on another mount goes to that mount's own trash, with Path= relative to the
+// mount's top folder. /dev/shm is such a mount on most Linux machines; the test leaves
+// no trace there.
+TEST(Trash, FileOnAnotherMountGoesToItsTopDirTrash)
+{
+    const QString shm = u"/dev/shm"_s;
+    quarrix::test::TempDir home;
+    QTemporaryDir other(shm + u"/quarrix-trash-XXXXXX"_s);
+    struct stat homeStat
+    {};
+    struct stat shmStat
+    {};
+    if (!other.isValid() || ::stat(QFile::encodeName(home.path()).constData(), &homeStat) != 0 ||
+        ::stat(QFile::encodeName(shm).constData(), &shmStat) != 0 ||
+        homeStat.st_dev == shmStat.st_dev || QFileInfo(shm).canonicalFilePath() != shm)
+        GTEST_SKIP() << "no separate mount at /dev/shm";
+    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString trash = shm + u"/.Trash-"_s + QString::number(::getuid());
+    const bool trashExisted = QFileInfo::exists(trash);
+    const QString name = QFileInfo(other.path()).fileName() + u"-file.txt"_s;
+    const QString path = other.filePath(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const bool sharedTrash = QFileInfo(shm + u"/.Trash"_s).isDir();
+
+    const bool moved = MoveToTrash(path);
+    const QString used = sharedTrash ? shm + u"/.Trash/"_s + QString::number(::getuid()) : trash;
+    const QByteArray info = InfoOf(used, name);
+    QFile::remove(used + u"/files/"_s + name);
+    QFile::remove(used + u"/info/"_s + name + u".trashinfo"_s);
+    if (!trashExisted && !sharedTrash)
+        QDir(trash).removeRecursively();
+
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(info.contains("\nPath=" + QFile::encodeName(QFileInfo(other.path()).fileName()) +
+                              '/' + QFile::encodeName(name) + '\n'))
+        << info.toStdString();
+}
