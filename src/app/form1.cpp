@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/combohistory.h"
+#include "app/controlstateadapter.h"
 #include "app/messageboxprompt.h"
 #include "app/modelrowlist.h"
 #include "commands/deletecommand.h"
@@ -9,14 +10,20 @@
 #include "commands/searchcommand.h"
 #include "listview/widgets/kellistview.h"
 #include "search/kelfilefind.h"
+#include "settings/kelregistryenhanced.h"
+#include "settings/optionspersistence.h"
+#include "settings/registryexception.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +32,7 @@
 #include <QMenuBar>
 #include <QMutexLocker>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +48,7 @@ namespace {
 constexpr int kWalkStatusIntervalMs = 200;
 // Inside the per-file loop the window handles its events at least this often.
 constexpr int kYieldIntervalMs = 50;
+constexpr QSize kDesignedSize(800, 560);
 
 struct ColumnDesign
 {
@@ -61,10 +70,14 @@ const ColumnDesign kColumns[] = {
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent), m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)),
-      m_prompt(m_ownPrompt.get()), m_finder(std::make_unique<TKelFileFind>())
+      m_prompt(m_ownPrompt.get()), m_store(std::make_unique<TKelRegistryEnhanced>()),
+      m_finder(std::make_unique<TKelFileFind>())
 {
     setWindowTitle(u"Quarrix"_s);
-    resize(800, 560);
+    resize(kDesignedSize);
+    m_store->SetRootKey(hkCurrentUser);
+    m_store->SetKey(u"Software\\Norvane\\Quarrix"_s);
+    m_store->SetRaiseExceptions(false);
     m_folderChooser = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, u"Search Directory"_s, start,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
@@ -100,14 +113,132 @@ TForm1::TForm1(QWidget *parent)
 
     ConnectSignals();
     qApp->installEventFilter(this);
-    m_list->Sort(0, true);
+    FormCreate();
+    LoadOptionsFromRegistry();
 }
 
 TForm1::~TForm1()
 {
+    FormDestroy();
     qApp->removeEventFilter(this);
     // Ends a running walk before the window it reports to goes away.
     m_finder.reset();
+}
+
+QString TForm1::VersionText()
+{
+    return QStringLiteral(QUARRIX_VERSION_TEXT);
+}
+
+void TForm1::FormCreate()
+{
+    if (m_store->GetValueDefault(u"Version"_s, QString()).toString() != VersionText())
+        m_store->RenameValue(u"Options\\DisplayFileVersion"_s, u"Options\\DisplayFileDetails"_s);
+    const bool remember =
+        m_store->GetValueDefault(u"Options\\RememberSearchParameters"_s, false).toBool();
+    const std::pair<QString, QComboBox *> histories[] = {
+        {u"History Lists\\Search Directory"_s, m_directory},
+        {u"History Lists\\Search String"_s, m_searchString},
+        {u"History Lists\\Search Mask"_s, m_mask},
+        {u"History Lists\\Replace String"_s, m_replaceString},
+    };
+    for (const auto &[path, field] : histories) {
+        THistoryList history;
+        try {
+            m_store->GetComboBox(path, history, remember);
+        } catch (const ERegistryException &) {
+            // A damaged history (no item count) reads as none, like a missing one.
+            continue;
+        }
+        ControlStateAdapter::ApplyHistory(field, history, remember);
+    }
+    m_caseSensitive->setChecked(
+        remember && m_store->GetValueDefault(u"Options\\CaseSensitive"_s, false).toBool());
+    m_recursive->setChecked(!remember ||
+                            m_store->GetValueDefault(u"Options\\Recursive"_s, true).toBool());
+    RemoveVanishedDirectories();
+
+    TFormPlacement placement = ControlStateAdapter::PlacementOf(this);
+    placement.Width = kDesignedSize.width();
+    placement.Height = kDesignedSize.height();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_store->GetFormInfo(u"FormInfo\\Main Window"_s, placement, true,
+                         screen ? screen->availableSize() : kDesignedSize);
+    ControlStateAdapter::ApplyPlacement(this, placement);
+    // The interface face of the platform, whatever font the application started with.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    m_list->Sort(0, true);
+}
+
+void TForm1::RemoveVanishedDirectories()
+{
+    QStringList directories = ComboHistory::Items(m_directory);
+    directories.removeIf([](const QString &path) { return !QFileInfo(path).isDir(); });
+    ComboHistory::SetItems(m_directory, directories);
+}
+
+void TForm1::LoadOptionsFromRegistry()
+{
+    ::quarrix::LoadOptionsFromRegistry(*m_store, m_options);
+    ActivateOptions();
+}
+
+void TForm1::ActivateOptions()
+{
+    const int historyLength = m_options.RecentlyUsedFileList;
+    m_directory->setMaxVisibleItems(std::max(1, historyLength));
+    while (m_directory->count() > historyLength)
+        m_directory->removeItem(historyLength);
+    if (m_options.RememberColumnsSize) {
+        if (m_store->KeyExists(u"EnhKelListView\\Main Window"_s)) {
+            m_store->ImportListViewInfo(u"EnhListView\\Main Window"_s,
+                                        u"ListViewInfo\\Main Window"_s, true);
+            m_store->DeleteKey(u"EnhKelListView"_s);
+        }
+        QList<int> widths = ControlStateAdapter::ColumnWidthsOf(m_list);
+        m_store->GetListViewInfo(u"ListViewInfo\\Main Window"_s, widths);
+        ControlStateAdapter::ApplyColumnWidths(m_list, widths);
+    } else {
+        m_store->DeleteKey(u"ListViewInfo"_s);
+    }
+    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // A window closed during a search first ends it, so the program ends promptly.
+    if (m_processing) {
+        m_stopRequest = true;
+        m_finder->ThreadTerminate();
+    }
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormClose()
+{
+    if (m_options.RememberColumnsSize)
+        m_store->SetListViewInfo(u"ListViewInfo\\Main Window"_s,
+                                 ControlStateAdapter::ColumnWidthsOf(m_list));
+    else
+        m_store->DeleteKey(u"ListViewInfo"_s);
+    m_store->SetValue(u"ApplicationPath"_s, QCoreApplication::applicationDirPath() + u'/');
+    m_store->SetValue(u"Version"_s, VersionText());
+    const std::pair<QString, QComboBox *> histories[] = {
+        {u"History Lists\\Replace String"_s, m_replaceString},
+        {u"History Lists\\Search Directory"_s, m_directory},
+        {u"History Lists\\Search Mask"_s, m_mask},
+        {u"History Lists\\Search String"_s, m_searchString},
+    };
+    for (const auto &[path, field] : histories)
+        m_store->SetComboBox(path, ControlStateAdapter::HistoryOf(field), true);
+    m_store->SetValue(u"Options\\CaseSensitive"_s, m_caseSensitive->isChecked());
+    m_store->SetValue(u"Options\\Recursive"_s, m_recursive->isChecked());
+}
+
+void TForm1::FormDestroy()
+{
+    m_store->SetFormInfo(u"FormInfo\\Main Window"_s, ControlStateAdapter::PlacementOf(this));
 }
 
 void TForm1::CreateActions()

@@ -24,6 +24,7 @@ class QToolButton;
 namespace quarrix {
 
 class TKelFileFind;
+class TKelRegistryEnhanced;
 class TKelListView;
 class TSearchCommand;
 
@@ -64,6 +65,15 @@ public:
     QProgressBar *ProgressBar1() const { return m_progress; }
     QString StatusText() const;
     TKelFileFind &KelFileFind1() { return *m_finder; }
+    TKelRegistryEnhanced &KelRegistryEnhanced1() { return *m_store; }
+
+    /// The running version with its build number, as the store keeps it.
+    static QString VersionText();
+    /// Reads the options from the store and applies them (at start and after Cancel).
+    void LoadOptionsFromRegistry();
+    /// Applies the options that configure other parts: the directory history's length,
+    /// the column widths and the finder's attribute sets and binary-file switch.
+    void ActivateOptions();
 
     bool Processing() const { return m_processing; }
     bool StopRequest() const { return m_stopRequest; }
@@ -98,8 +108,13 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+    void RemoveVanishedDirectories();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -147,6 +162,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
 
+    std::unique_ptr<TKelRegistryEnhanced> m_store;
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TSearchCommand> m_searchCommand;
     QElapsedTimer m_searchTimer;

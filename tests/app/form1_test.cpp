@@ -1,12 +1,15 @@
 #include "app/form1.h"
 
 #include "listview/widgets/kellistview.h"
+#include "settings/kelregistryenhanced.h"
+#include "support/scopedenv.h"
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -305,4 +308,66 @@ TEST_F(WindowFixture, CommandLineDirectoryIsSearchedWithEveryMask)
     EXPECT_EQ(form.SearchMaskComboBox()->currentText(), u"*.*"_s);
     EXPECT_TRUE(form.SearchStringComboBox()->currentText().isEmpty());
     EXPECT_EQ(Names(), QStringList{u"x.dat"_s});
+}
+
+TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
+{
+    TempDir hive;
+    const quarrix::test::ScopedEnv configHome("QUARRIX_CONFIG_HOME", hive.path().toLocal8Bit());
+    TempDir tree;
+    const QString kept = tree.mkdir(u"kept"_s);
+    const QString vanishing = tree.mkdir(u"vanishing"_s);
+    {
+        TForm1 form;
+        form.KelRegistryEnhanced1().SetValue(u"Options\\RememberSearchParameters"_s, true);
+        form.KelRegistryEnhanced1().SetValue(u"Options\\RememberColumnsSize"_s, true);
+        form.LoadOptionsFromRegistry();
+        form.show();
+        form.SearchDirectoryComboBox()->addItems({vanishing, kept});
+        form.SearchDirectoryComboBox()->setEditText(kept);
+        form.SearchStringComboBox()->setEditText(u"needle"_s);
+        form.SearchMaskComboBox()->addItem(u"*.txt"_s);
+        form.CaseSensitiveCheckBox()->setChecked(true);
+        form.RecursiveCheckBox()->setChecked(false);
+        form.KelListView1()->setColumnWidth(4, 333);
+        form.setGeometry(40, 50, 700, 500);
+        form.close();
+    }
+    ASSERT_TRUE(QDir(vanishing).removeRecursively());
+    {
+        // As after an update: an older version stored the details option by its old name.
+        quarrix::TKelRegistryEnhanced store;
+        store.SetKey(u"Software\\Norvane\\Quarrix"_s);
+        store.SetValue(u"Version"_s, u"1.0.0.0"_s);
+        store.SetValue(u"Options\\DisplayFileVersion"_s, 0);
+    }
+    TForm1 form;
+    EXPECT_EQ(Items(form.SearchDirectoryComboBox()), QStringList{kept});
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), kept);
+    EXPECT_EQ(form.SearchStringComboBox()->currentText(), u"needle"_s);
+    EXPECT_EQ(Items(form.SearchMaskComboBox()), QStringList{u"*.txt"_s});
+    EXPECT_TRUE(form.CaseSensitiveCheckBox()->isChecked());
+    EXPECT_FALSE(form.RecursiveCheckBox()->isChecked());
+    EXPECT_EQ(form.KelListView1()->columnWidth(4), 333);
+    EXPECT_EQ(form.geometry().size(), QSize(700, 500));
+    quarrix::TKelRegistryEnhanced &store = form.KelRegistryEnhanced1();
+    EXPECT_FALSE(store.ValueExists(u"Options\\DisplayFileVersion"_s));
+    EXPECT_EQ(store.GetValueDefault(u"Options\\DisplayFileDetails"_s, 1).toInt(), 0);
+
+    // Without remembering, the fields start empty and the switches as designed, yet
+    // closing still stores their states; without column sizes the stored widths go.
+    store.SetValue(u"Options\\RememberSearchParameters"_s, false);
+    store.SetValue(u"Options\\RememberColumnsSize"_s, false);
+    form.LoadOptionsFromRegistry();
+    EXPECT_FALSE(store.KeyExists(u"ListViewInfo"_s));
+    form.close();
+    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(), TForm1::VersionText());
+    TForm1 third;
+    EXPECT_TRUE(third.SearchStringComboBox()->currentText().isEmpty());
+    EXPECT_EQ(Items(third.SearchDirectoryComboBox()), QStringList{kept});
+    EXPECT_FALSE(third.CaseSensitiveCheckBox()->isChecked());
+    EXPECT_TRUE(third.RecursiveCheckBox()->isChecked());
+    EXPECT_EQ(third.KelListView1()->columnWidth(4), 200);
+    EXPECT_TRUE(
+        third.KelRegistryEnhanced1().GetValueDefault(u"Options\\CaseSensitive"_s, false).toBool());
 }
