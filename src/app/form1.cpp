@@ -2,6 +2,7 @@
 
 #include "app/combohistory.h"
 #include "app/controlstateadapter.h"
+#include "app/form2.h"
 #include "app/messageboxprompt.h"
 #include "app/modelrowlist.h"
 #include "commands/deletecommand.h"
@@ -114,6 +115,7 @@ TForm1::TForm1(QWidget *parent)
     ConnectSignals();
     qApp->installEventFilter(this);
     FormCreate();
+    m_form2 = new TForm2(this);
     LoadOptionsFromRegistry();
 }
 
@@ -180,7 +182,20 @@ void TForm1::RemoveVanishedDirectories()
 void TForm1::LoadOptionsFromRegistry()
 {
     ::quarrix::LoadOptionsFromRegistry(*m_store, m_options);
+    m_form2->ShowOptions(m_options);
     ActivateOptions();
+}
+
+void TForm1::OptionsToolButtonClick()
+{
+    m_form2->PageControl1()->setCurrentIndex(0);
+    if (m_form2->exec() == QDialog::Accepted) {
+        m_form2->ReadOptions(m_options);
+        ActivateOptions();
+        SaveOptionsToRegistry(*m_store, m_options);
+    } else {
+        LoadOptionsFromRegistry();
+    }
 }
 
 void TForm1::ActivateOptions()
@@ -368,7 +383,7 @@ void TForm1::ConnectSignals()
     for (QAction *exit : {m_exitTool, m_exitMenu})
         connect(exit, &QAction::triggered, this, &QWidget::close);
     for (QAction *options : {m_optionsTool, m_optionsMenu})
-        connect(options, &QAction::triggered, this, &TForm1::OptionsRequested);
+        connect(options, &QAction::triggered, this, &TForm1::OptionsToolButtonClick);
     for (QAction *about : {m_aboutTool, m_aboutMenu})
         connect(about, &QAction::triggered, this, &TForm1::AboutRequested);
     connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);

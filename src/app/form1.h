@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace quarrix {
 
+class TForm2;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
@@ -66,6 +67,7 @@ public:
     QString StatusText() const;
     TKelFileFind &KelFileFind1() { return *m_finder; }
     TKelRegistryEnhanced &KelRegistryEnhanced1() { return *m_store; }
+    TForm2 *Form2() const { return m_form2; }
 
     /// The running version with its build number, as the store keeps it.
     static QString VersionText();
@@ -94,6 +96,9 @@ public:
     void Removedirectoryfromlist1Click();
     void KelListView1Click();
     void ReleaseNotes1Click();
+    /// Shows the Options dialog; OK applies and stores its options, Cancel reloads the
+    /// stored ones and applies them again.
+    void OptionsToolButtonClick();
     /// The command line: its parameters joined at blanks (a path with blanks may arrive
     /// split); when that names a directory, it is searched with the mask "*.*". Returns
     /// whether a search was started.
@@ -101,8 +106,7 @@ public:
 
 signals:
     void SearchFinished();
-    /// The Options, About and Check for Updates commands, wired by the application.
-    void OptionsRequested();
+    /// The About and Check for Updates commands, wired by the application.
     void AboutRequested();
     void CheckForUpdatesRequested();
 
@@ -162,6 +166,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
 
+    TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TSearchCommand> m_searchCommand;
