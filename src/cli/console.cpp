@@ -29,4 +29,16 @@ int Console::UsageError(const QString &message, const QString &usage)
     return kExitUsage;
 }
 
+std::optional<int> Console::ParseArguments(QCommandLineParser &parser, const QStringList &arguments,
+                                           const QString &usage)
+{
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText(), usage);
+    if (parser.isSet(u"help"_s)) {
+        Out(platform::AnsiEncode(usage + u"\n\n"_s + parser.helpText()));
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
 } // namespace quarrix::cli

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QString>
+#include <optional>
 
 namespace quarrix::cli {
 
@@ -14,6 +16,10 @@ public:
     static void Error(const QString &message);
     /// A usage error: the message and a hint, exit status 2.
     static int UsageError(const QString &message, const QString &usage);
+    /// Parses a command's arguments. Returns the exit status when the command ends
+    /// here (a usage error, or its help shown), else nothing.
+    static std::optional<int> ParseArguments(QCommandLineParser &parser,
+                                             const QStringList &arguments, const QString &usage);
 };
 
 /// Exit statuses of the command line.

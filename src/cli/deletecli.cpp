@@ -22,12 +22,8 @@ int DeleteCli::Run(const QStringList &arguments)
     parser.addOption({u"permanent"_s, u"Delete for good instead of moving to the trash."_s});
     FileCommandCli::AddYesOption(parser);
     parser.addPositionalArgument(u"DIR"_s, u"Start directories."_s, u"DIR..."_s);
-    if (!parser.parse(arguments))
-        return Console::UsageError(parser.errorText(), UsageText());
-    if (parser.isSet(u"help"_s)) {
-        Console::Out((UsageText() + u"\n\n"_s + parser.helpText()).toUtf8());
-        return kExitOk;
-    }
+    if (const auto exit = Console::ParseArguments(parser, arguments, UsageText()))
+        return *exit;
     SearchArguments args;
     QString error = SearchCli::ReadSearchArguments(parser, args);
     const bool yes = parser.isSet(u"yes"_s);

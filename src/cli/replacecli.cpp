@@ -23,12 +23,8 @@ int ReplaceCli::Run(const QStringList &arguments)
     parser.addOption({{u"r"_s, u"replace"_s}, u"Replace string (may be empty)."_s, u"TEXT"_s});
     FileCommandCli::AddYesOption(parser);
     parser.addPositionalArgument(u"DIR"_s, u"Start directories."_s, u"DIR..."_s);
-    if (!parser.parse(arguments))
-        return Console::UsageError(parser.errorText(), UsageText());
-    if (parser.isSet(u"help"_s)) {
-        Console::Out((UsageText() + u"\n\n"_s + parser.helpText()).toUtf8());
-        return kExitOk;
-    }
+    if (const auto exit = Console::ParseArguments(parser, arguments, UsageText()))
+        return *exit;
     SearchArguments args;
     QString error = SearchCli::ReadSearchArguments(parser, args);
     if (error.isEmpty() && args.request.searchString.isEmpty())

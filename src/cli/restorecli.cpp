@@ -21,12 +21,8 @@ int RestoreCli::Run(const QStringList &arguments)
     parser.addOption({{u"h"_s, u"help"_s}, u"Show this help."_s});
     parser.addPositionalArgument(u"FILE"_s, u"Files to swap with their backup copy."_s,
                                  u"FILE..."_s);
-    if (!parser.parse(arguments))
-        return Console::UsageError(parser.errorText(), UsageText());
-    if (parser.isSet(u"help"_s)) {
-        Console::Out((UsageText() + u"\n\n"_s + parser.helpText()).toUtf8());
-        return kExitOk;
-    }
+    if (const auto exit = Console::ParseArguments(parser, arguments, UsageText()))
+        return *exit;
     if (parser.positionalArguments().isEmpty())
         return Console::UsageError(u"no file given"_s, UsageText());
 

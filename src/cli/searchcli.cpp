@@ -63,6 +63,16 @@ bool ExportRows(const QString &fileName, const std::vector<ResultRow> &rows)
 
 } // namespace
 
+namespace {
+QString OptionNames()
+{
+    QStringList names;
+    for (const OptionDescriptor &option : OptionsTable::Descriptors())
+        names.append(option.name);
+    return names.join(u", "_s);
+}
+} // namespace
+
 void SearchCli::AddSearchOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
@@ -71,7 +81,7 @@ void SearchCli::AddSearchOptions(QCommandLineParser &parser)
         {{u"c"_s, u"case-sensitive"_s}, u"Compare letters exactly."_s},
         {{u"n"_s, u"no-recursive"_s}, u"List the start directories only."_s},
         {{u"o"_s, u"option"_s},
-         u"Set an option by its stored name (repeatable)."_s,
+         u"Set an option by its stored name (repeatable): "_s + OptionNames() + u'.',
          u"NAME=VALUE"_s},
         {{u"h"_s, u"help"_s}, u"Show this help."_s},
     });
@@ -113,12 +123,8 @@ int SearchCli::Run(const QStringList &arguments)
         {u"export"_s, u"Also write the list to a CSV file (name ending in .csv)."_s, u"FILE"_s},
     });
     parser.addPositionalArgument(u"DIR"_s, u"Start directories."_s, u"DIR..."_s);
-    if (!parser.parse(arguments))
-        return Console::UsageError(parser.errorText(), UsageText());
-    if (parser.isSet(u"help"_s)) {
-        Console::Out((UsageText() + u"\n\n"_s + parser.helpText()).toUtf8());
-        return kExitOk;
-    }
+    if (const auto exit = Console::ParseArguments(parser, arguments, UsageText()))
+        return *exit;
     SearchArguments args;
     RowFormat format = RowFormat::Tsv;
     QString error = ReadSearchArguments(parser, args);
