@@ -1,0 +1,676 @@
+#include "app/form1.h"
+
+#include "app/combohistory.h"
+#include "app/controlstateadapter.h"
+#include "app/form2.h"
+#include "app/messageboxprompt.h"
+#include "app/modelrowlist.h"
+#include "commands/deletecommand.h"
+#include "commands/replacecommand.h"
+#include "commands/resultrowfactory.h"
+#include "commands/searchcommand.h"
+#include "listview/widgets/kellistview.h"
+#include "search/kelfilefind.h"
+#include "settings/kelregistryenhanced.h"
+#include "settings/optionspersistence.h"
+#include "settings/registryexception.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMutexLocker>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+namespace {
+// The walked folder reaches the status line at most this often.
+constexpr int kWalkStatusIntervalMs = 200;
+// Inside the per-file loop the window handles its events at least this often.
+constexpr int kYieldIntervalMs = 50;
+constexpr QSize kDesignedSize(800, 560);
+
+struct ColumnDesign
+{
+    const char16_t *caption;
+    int width;
+    Qt::Alignment alignment;
+};
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+const ColumnDesign kColumns[] = {
+    {u"Name", 100, kLeft},
+    {u"Details", 75, kLeft},
+    {u"Size", 75, Qt::AlignRight | Qt::AlignVCenter},
+    {u"Date Modified", 125, kLeft},
+    {u"Location", 200, kLeft},
+    {u"Hits Count", 125, kLeft},
+    {u"Hash", 200, kLeft},
+};
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent), m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)),
+      m_prompt(m_ownPrompt.get()), m_store(std::make_unique<TKelRegistryEnhanced>()),
+      m_finder(std::make_unique<TKelFileFind>())
+{
+    setWindowTitle(u"Quarrix"_s);
+    resize(kDesignedSize);
+    m_store->SetRootKey(hkCurrentUser);
+    m_store->SetKey(u"Software\\Norvane\\Quarrix"_s);
+    m_store->SetRaiseExceptions(false);
+    m_folderChooser = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, u"Search Directory"_s, start,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    };
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->addLayout(CreateFields(central));
+    CreateList(central);
+    layout->addWidget(m_list, 1);
+    m_progress = new QProgressBar(central);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+    setCentralWidget(central);
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status, 1);
+
+    TSearchCommand::DesignFinder(*m_finder);
+    m_finder->SetThreadPriority(tpIdle);
+    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
+    m_finder->SetOnChangeDirectory([this](TKelFileFind *, const QString &directory) {
+        // Runs on the walk's thread: only hand the path over.
+        const QMutexLocker lock(&m_walkedDirectoryMutex);
+        m_walkedDirectory = directory;
+    });
+    m_finder->SetOnTerminate([this](TKelFileFind *) { OnWalkTerminated(); });
+    m_walkStatusTimer.setInterval(kWalkStatusIntervalMs);
+    connect(&m_walkStatusTimer, &QTimer::timeout, this, &TForm1::ShowWalkedDirectory);
+
+    ConnectSignals();
+    qApp->installEventFilter(this);
+    FormCreate();
+    m_form2 = new TForm2(this);
+    LoadOptionsFromRegistry();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    qApp->removeEventFilter(this);
+    // Ends a running walk before the window it reports to goes away.
+    m_finder.reset();
+}
+
+QString TForm1::VersionText()
+{
+    return QStringLiteral(QUARRIX_VERSION_TEXT);
+}
+
+void TForm1::FormCreate()
+{
+    if (m_store->GetValueDefault(u"Version"_s, QString()).toString() != VersionText())
+        m_store->RenameValue(u"Options\\DisplayFileVersion"_s, u"Options\\DisplayFileDetails"_s);
+    const bool remember =
+        m_store->GetValueDefault(u"Options\\RememberSearchParameters"_s, false).toBool();
+    const std::pair<QString, QComboBox *> histories[] = {
+        {u"History Lists\\Search Directory"_s, m_directory},
+        {u"History Lists\\Search String"_s, m_searchString},
+        {u"History Lists\\Search Mask"_s, m_mask},
+        {u"History Lists\\Replace String"_s, m_replaceString},
+    };
+    for (const auto &[path, field] : histories) {
+        THistoryList history;
+        try {
+            m_store->GetComboBox(path, history, remember);
+        } catch (const ERegistryException &) {
+            // A damaged history (no item count) reads as none, like a missing one.
+            continue;
+        }
+        ControlStateAdapter::ApplyHistory(field, history, remember);
+    }
+    m_caseSensitive->setChecked(
+        remember && m_store->GetValueDefault(u"Options\\CaseSensitive"_s, false).toBool());
+    m_recursive->setChecked(!remember ||
+                            m_store->GetValueDefault(u"Options\\Recursive"_s, true).toBool());
+    RemoveVanishedDirectories();
+
+    TFormPlacement placement = ControlStateAdapter::PlacementOf(this);
+    placement.Width = kDesignedSize.width();
+    placement.Height = kDesignedSize.height();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_store->GetFormInfo(u"FormInfo\\Main Window"_s, placement, true,
+                         screen ? screen->availableSize() : kDesignedSize);
+    ControlStateAdapter::ApplyPlacement(this, placement);
+    // The interface face of the platform, whatever font the application started with.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    m_list->Sort(0, true);
+}
+
+void TForm1::RemoveVanishedDirectories()
+{
+    QStringList directories = ComboHistory::Items(m_directory);
+    directories.removeIf([](const QString &path) { return !QFileInfo(path).isDir(); });
+    ComboHistory::SetItems(m_directory, directories);
+}
+
+void TForm1::LoadOptionsFromRegistry()
+{
+    ::quarrix::LoadOptionsFromRegistry(*m_store, m_options);
+    m_form2->ShowOptions(m_options);
+    ActivateOptions();
+}
+
+void TForm1::OptionsToolButtonClick()
+{
+    m_form2->PageControl1()->setCurrentIndex(0);
+    if (m_form2->exec() == QDialog::Accepted) {
+        m_form2->ReadOptions(m_options);
+        ActivateOptions();
+        SaveOptionsToRegistry(*m_store, m_options);
+    } else {
+        LoadOptionsFromRegistry();
+    }
+}
+
+void TForm1::ActivateOptions()
+{
+    const int historyLength = m_options.RecentlyUsedFileList;
+    m_directory->setMaxVisibleItems(std::max(1, historyLength));
+    while (m_directory->count() > historyLength)
+        m_directory->removeItem(historyLength);
+    if (m_options.RememberColumnsSize) {
+        if (m_store->KeyExists(u"EnhKelListView\\Main Window"_s)) {
+            m_store->ImportListViewInfo(u"EnhListView\\Main Window"_s,
+                                        u"ListViewInfo\\Main Window"_s, true);
+            m_store->DeleteKey(u"EnhKelListView"_s);
+        }
+        QList<int> widths = ControlStateAdapter::ColumnWidthsOf(m_list);
+        m_store->GetListViewInfo(u"ListViewInfo\\Main Window"_s, widths);
+        ControlStateAdapter::ApplyColumnWidths(m_list, widths);
+    } else {
+        m_store->DeleteKey(u"ListViewInfo"_s);
+    }
+    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // A window closed during a search first ends it, so the program ends promptly.
+    if (m_processing) {
+        m_stopRequest = true;
+        m_finder->ThreadTerminate();
+    }
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormClose()
+{
+    if (m_options.RememberColumnsSize)
+        m_store->SetListViewInfo(u"ListViewInfo\\Main Window"_s,
+                                 ControlStateAdapter::ColumnWidthsOf(m_list));
+    else
+        m_store->DeleteKey(u"ListViewInfo"_s);
+    m_store->SetValue(u"ApplicationPath"_s, QCoreApplication::applicationDirPath() + u'/');
+    m_store->SetValue(u"Version"_s, VersionText());
+    const std::pair<QString, QComboBox *> histories[] = {
+        {u"History Lists\\Replace String"_s, m_replaceString},
+        {u"History Lists\\Search Directory"_s, m_directory},
+        {u"History Lists\\Search Mask"_s, m_mask},
+        {u"History Lists\\Search String"_s, m_searchString},
+    };
+    for (const auto &[path, field] : histories)
+        m_store->SetComboBox(path, ControlStateAdapter::HistoryOf(field), true);
+    m_store->SetValue(u"Options\\CaseSensitive"_s, m_caseSensitive->isChecked());
+    m_store->SetValue(u"Options\\Recursive"_s, m_recursive->isChecked());
+}
+
+void TForm1::FormDestroy()
+{
+    m_store->SetFormInfo(u"FormInfo\\Main Window"_s, ControlStateAdapter::PlacementOf(this));
+}
+
+void TForm1::CreateActions()
+{
+    const auto action = [this](const QString &text, const QKeySequence &shortcut = {}) {
+        auto *result = new QAction(text, this);
+        result->setToolTip(text);
+        result->setShortcut(shortcut);
+        return result;
+    };
+    // The three commands share one action between tool bar and Tools menu, so the two
+    // always have the same enabled state.
+    m_search = action(u"Search"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_replace = action(u"Replace"_s, QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_delete = action(u"Delete"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_replace->setEnabled(false);
+    m_delete->setEnabled(false);
+    m_optionsTool = action(u"Options"_s);
+    m_optionsMenu = action(u"Options..."_s);
+    m_aboutTool = action(u"About"_s);
+    m_aboutMenu = action(u"About..."_s);
+    m_exitTool = action(u"Exit"_s);
+    m_exitMenu = action(u"Exit"_s);
+    m_releaseNotes = action(u"Release Notes"_s, QKeySequence(Qt::Key_F1));
+    m_checkForUpdates = action(u"Check for Updates..."_s, QKeySequence(Qt::Key_F9));
+    m_removeDirectory = action(u"Remove Directory from List"_s);
+}
+
+void TForm1::CreateMenus()
+{
+    QMenu *file = menuBar()->addMenu(u"&File"_s);
+    file->addAction(m_exitMenu);
+    QMenu *tools = menuBar()->addMenu(u"&Tools"_s);
+    tools->addAction(m_search);
+    tools->addAction(m_replace);
+    tools->addAction(m_delete);
+    tools->addSeparator();
+    tools->addAction(m_optionsMenu);
+    QMenu *help = menuBar()->addMenu(u"&Help"_s);
+    help->addAction(m_releaseNotes);
+    help->addAction(m_checkForUpdates);
+    help->addSeparator();
+    help->addAction(m_aboutMenu);
+}
+
+void TForm1::CreateToolBar()
+{
+    m_toolBar = addToolBar(u"Tools"_s);
+    m_toolBar->setObjectName(u"ToolBar1"_s);
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addAction(m_search);
+    m_toolBar->addAction(m_replace);
+    m_toolBar->addAction(m_delete);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_optionsTool);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_aboutTool);
+    m_toolBar->addAction(m_exitTool);
+}
+
+QComboBox *TForm1::NewHistoryField(QWidget *parent)
+{
+    auto *field = new QComboBox(parent);
+    field->setEditable(true);
+    // The history is kept by the search command, not by the combo box on Enter.
+    field->setInsertPolicy(QComboBox::NoInsert);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    field->setCompleter(nullptr);
+    return field;
+}
+
+QGridLayout *TForm1::CreateFields(QWidget *parent)
+{
+    auto *grid = new QGridLayout;
+    m_directory = NewHistoryField(parent);
+    m_mask = NewHistoryField(parent);
+    m_searchString = NewHistoryField(parent);
+    m_replaceString = NewHistoryField(parent);
+    const std::pair<QString, QComboBox *> fields[] = {
+        {u"Search Directory :"_s, m_directory},
+        {u"Search Mask :"_s, m_mask},
+        {u"Search String :"_s, m_searchString},
+        {u"Replace String :"_s, m_replaceString},
+    };
+    int row = 0;
+    for (const auto &[caption, field] : fields) {
+        auto *label = new QLabel(caption, parent);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    m_browse = new QToolButton(parent);
+    m_browse->setText(u"..."_s);
+    m_browse->setToolTip(u"Browse"_s);
+    grid->addWidget(m_browse, 0, 2);
+
+    m_directoryMenu = new QMenu(this);
+    m_directoryMenu->addAction(m_removeDirectory);
+    m_directory->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_directory->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_caseSensitive = new QCheckBox(u"Case sensitive search"_s, parent);
+    m_recursive = new QCheckBox(u"Recursive search"_s, parent);
+    m_recursive->setChecked(true);
+    auto *switches = new QHBoxLayout;
+    switches->addWidget(m_caseSensitive);
+    switches->addWidget(m_recursive);
+    switches->addStretch(1);
+    grid->addLayout(switches, row, 1);
+    return grid;
+}
+
+void TForm1::CreateList(QWidget *parent)
+{
+    m_list = new TKelListView(parent);
+    for (const ColumnDesign &column : kColumns)
+        m_list->AddColumn(QString::fromUtf16(column.caption), column.width, column.alignment);
+}
+
+void TForm1::ConnectSignals()
+{
+    connect(m_search, &QAction::triggered, this, &TForm1::SearchToolButtonClick);
+    connect(m_replace, &QAction::triggered, this, &TForm1::ReplaceToolButtonClick);
+    connect(m_delete, &QAction::triggered, this, &TForm1::DeleteToolButtonClick);
+    for (QAction *exit : {m_exitTool, m_exitMenu})
+        connect(exit, &QAction::triggered, this, &QWidget::close);
+    for (QAction *options : {m_optionsTool, m_optionsMenu})
+        connect(options, &QAction::triggered, this, &TForm1::OptionsToolButtonClick);
+    for (QAction *about : {m_aboutTool, m_aboutMenu})
+        connect(about, &QAction::triggered, this, &TForm1::AboutRequested);
+    connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);
+    connect(m_releaseNotes, &QAction::triggered, this, &TForm1::ReleaseNotes1Click);
+    connect(m_browse, &QToolButton::clicked, this, &TForm1::SearchDirectorySpeedButtonClick);
+    connect(m_removeDirectory, &QAction::triggered, this, &TForm1::Removedirectoryfromlist1Click);
+    const auto popup = [this](QWidget *source, const QPoint &position) {
+        SearchDirectoryPopupMenuPopup();
+        m_directoryMenu->exec(source->mapToGlobal(position));
+    };
+    connect(m_directory, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint &position) { popup(m_directory, position); });
+    connect(m_directory->lineEdit(), &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint &position) { popup(m_directory->lineEdit(), position); });
+    connect(m_list, &TKelListView::Click, this, &TForm1::KelListView1Click);
+    // A check mark set with the keyboard changes the availability as a click does.
+    connect(&m_list->Items(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (!m_processing && roles.contains(Qt::CheckStateRole))
+                    UpdateCommandAvailability();
+            });
+}
+
+void TForm1::SetPrompt(Prompt *prompt)
+{
+    m_prompt = prompt ? prompt : m_ownPrompt.get();
+}
+
+void TForm1::SetFolderChooser(std::function<QString(const QString &)> chooser)
+{
+    m_folderChooser = std::move(chooser);
+}
+
+QString TForm1::StatusText() const
+{
+    return m_status->text();
+}
+
+void TForm1::SetStatusText(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void TForm1::SetSearchCommandsEnabled(bool enabled)
+{
+    m_search->setEnabled(enabled);
+    m_replace->setEnabled(enabled);
+    m_delete->setEnabled(enabled);
+}
+
+void TForm1::SearchToolButtonClick()
+{
+    if (m_processing || m_finder->ThreadRunning())
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    SetSearchCommandsEnabled(false);
+    SetStatusText(u"Searching files"_s);
+    for (QComboBox *field : {m_directory, m_searchString, m_mask, m_replaceString})
+        ComboHistory::InsertRecentEntry(field, m_options.RecentlyUsedFileList);
+    m_searchTimer.start();
+    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
+    m_searchCommand = std::make_unique<TSearchCommand>(*m_finder, m_options);
+    TSearchRequest request;
+    request.startDirectories = m_directory->currentText();
+    request.masks = m_mask->currentText();
+    request.searchString = m_searchString->currentText();
+    request.caseSensitive = m_caseSensitive->isChecked();
+    request.recursive = m_recursive->isChecked();
+    m_searchCommand->ConfigureFinder(request);
+
+    // The processing flag covers the walk too: a click on the list offers to stop it.
+    m_processing = true;
+    m_stopRequest = false;
+    m_progress->setRange(0, 0);
+    {
+        const QMutexLocker lock(&m_walkedDirectoryMutex);
+        m_walkedDirectory.clear();
+    }
+    m_walkStatusTimer.start();
+    if (!m_finder->ThreadExecute())
+        OnWalkTerminated();
+}
+
+void TForm1::ShowWalkedDirectory()
+{
+    QString directory;
+    {
+        const QMutexLocker lock(&m_walkedDirectoryMutex);
+        directory.swap(m_walkedDirectory);
+    }
+    if (!directory.isEmpty())
+        SetStatusText(directory);
+}
+
+bool TForm1::YieldAndTestStop()
+{
+    if (m_sinceYield.elapsed() >= kYieldIntervalMs) {
+        QCoreApplication::processEvents();
+        m_sinceYield.restart();
+    }
+    return m_stopRequest;
+}
+
+void TForm1::OnWalkTerminated()
+{
+    m_walkStatusTimer.stop();
+    // A stop confirmed during the walk ended the walk; the files found so far are listed.
+    m_stopRequest = false;
+    TSearchHooks hooks;
+    hooks.status = [this](const QString &text) {
+        SetStatusText(text);
+    };
+    hooks.progress = [this](int position, int maximum) {
+        m_progress->setRange(0, maximum);
+        m_progress->setValue(position);
+    };
+    hooks.stopRequested = [this] {
+        return YieldAndTestStop();
+    };
+    m_searchCommand->FilterFoundFiles(hooks);
+    m_progress->setRange(0, std::max<int>(1, int(m_finder->FilesFound().size())));
+    m_progress->setValue(0);
+    m_list->Items().Clear();
+    m_sinceYield.start();
+    TSearchOutcome outcome = m_searchCommand->BuildRows(hooks, m_searchTimer);
+    m_searchCommand.reset();
+    m_list->Items().SetRows(std::move(outcome.rows));
+    if (m_options.SortSearchResults)
+        m_list->RecordSort(0, true);
+    SetStatusText(outcome.statusText);
+    m_processing = false;
+    m_stopRequest = false;
+    m_search->setEnabled(true);
+    UpdateCommandAvailability();
+    QApplication::restoreOverrideCursor();
+    emit SearchFinished();
+}
+
+void TForm1::RunFileCommand(FileJob &job, const QString &startText,
+                            const std::function<QString(const FileLoopTotals &)> &statusText)
+{
+    if (m_processing)
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    SetSearchCommandsEnabled(false);
+    ModelRowList rows(m_list->Items());
+    m_progress->setRange(0, std::max(1, rows.Count()));
+    m_progress->setValue(0);
+    SetStatusText(startText);
+    m_processing = true;
+    m_stopRequest = false;
+    FileLoopHooks hooks;
+    hooks.yield = [] {
+        QCoreApplication::processEvents();
+    };
+    hooks.stopRequested = [this] {
+        return m_stopRequest;
+    };
+    hooks.pathShown = [this](const QString &path) {
+        SetStatusText(path);
+    };
+    hooks.progressed = [this](int step, int) {
+        m_progress->setValue(step);
+    };
+    const FileLoopTotals totals = FileLoop::Run(rows, job, *m_prompt, hooks);
+    SetStatusText(statusText(totals));
+    m_processing = false;
+    m_stopRequest = false;
+    m_search->setEnabled(true);
+    UpdateCommandAvailability();
+    QApplication::restoreOverrideCursor();
+}
+
+void TForm1::ReplaceToolButtonClick()
+{
+    ReplaceCommand command(
+        [this] {
+            ReplaceSettings settings;
+            settings.searchString = m_searchString->currentText();
+            settings.replaceString = m_replaceString->currentText();
+            settings.caseSensitive = m_caseSensitive->isChecked();
+            settings.backupBeforeOverwritingFiles = m_options.BackupBeforeOverwritingFiles;
+            settings.promptBeforeOverwritingFiles = m_options.PromptBeforeOverwritingFiles;
+            return settings;
+        },
+        [this](const QString &path) { return ResultRowFactory(m_options).HashText(path); });
+    RunFileCommand(command, u"Replacing files"_s, &ReplaceCommand::StatusText);
+}
+
+void TForm1::DeleteToolButtonClick()
+{
+    DeleteCommand command([this] {
+        DeleteSettings settings;
+        settings.promptBeforeDeletingFiles = m_options.PromptBeforeDeletingFiles;
+        settings.useRecycleBinWhenDeletingFiles = m_options.UseRecycleBinWhenDeletingFiles;
+        return settings;
+    });
+    RunFileCommand(command, u"Deleting files"_s, &DeleteCommand::StatusText);
+}
+
+void TForm1::AskStopPrompt()
+{
+    m_stopRequest = m_prompt->Ask(u"Do you want to stop processing?"_s,
+                                  PromptButton::Yes | PromptButton::No) == mrYes;
+    if (m_stopRequest && m_finder->ThreadRunning())
+        m_finder->ThreadTerminate();
+}
+
+void TForm1::UpdateCommandAvailability()
+{
+    const bool anyChecked = m_list->Items().CheckedCount() >= 1;
+    m_replace->setEnabled(anyChecked && !m_searchString->currentText().isEmpty());
+    m_delete->setEnabled(anyChecked);
+}
+
+void TForm1::KelListView1Click()
+{
+    if (m_processing)
+        AskStopPrompt();
+    else
+        UpdateCommandAvailability();
+}
+
+void TForm1::SearchDirectorySpeedButtonClick()
+{
+    const QString folder =
+        m_folderChooser ? m_folderChooser(m_directory->currentText()) : QString();
+    if (!folder.isEmpty())
+        ComboHistory::InsertRecentEntry(m_directory, folder, m_options.RecentlyUsedFileList);
+}
+
+void TForm1::SearchDirectoryPopupMenuPopup()
+{
+    m_removeDirectory->setEnabled(!m_directory->currentText().isEmpty());
+}
+
+void TForm1::Removedirectoryfromlist1Click()
+{
+    ComboHistory::RemoveEntry(m_directory, m_directory->currentText());
+    m_directory->setEditText(QString());
+}
+
+void TForm1::ReleaseNotes1Click()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QFileInfo notes(program.dir(), program.completeBaseName() + u".txt"_s);
+    if (notes.isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
+}
+
+bool TForm1::SearchCommandLine(const QStringList &parameters)
+{
+    if (parameters.isEmpty())
+        return false;
+    const QString text = parameters.join(u' ');
+    // A shortcut file (".lnk") would be resolved to its target here; without a shortcut
+    // reader it names no directory and is ignored like any other non-directory.
+    if (!QFileInfo(text).isDir())
+        return false;
+    m_directory->setEditText(text);
+    m_searchString->setEditText(QString());
+    m_mask->setEditText(u"*.*"_s);
+    m_replaceString->setEditText(QString());
+    m_search->trigger();
+    return true;
+}
+
+bool TForm1::IsEnterKeyForSearch(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    return widget && widget->window() == this && !m_processing && m_list->SelectedCount() == 0;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // Watching the whole application lets the window see a key before its controls; the
+    // key is consumed, so one press starts one search however many controls it reaches.
+    if (IsEnterKeyForSearch(watched, event)) {
+        SearchToolButtonClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace quarrix

@@ -1,0 +1,373 @@
+#include "app/form1.h"
+
+#include "listview/widgets/kellistview.h"
+#include "settings/kelregistryenhanced.h"
+#include "support/scopedenv.h"
+#include "support/scriptedprompt.h"
+#include "support/tempdir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using quarrix::ResultRow;
+using quarrix::TForm1;
+using quarrix::test::ScriptedPrompt;
+using quarrix::test::TempDir;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+QStringList Items(const QComboBox *field)
+{
+    QStringList items;
+    for (int i = 0; i < field->count(); ++i)
+        items << field->itemText(i);
+    return items;
+}
+
+// A shown main window over a small tree, with a scripted prompt.
+struct WindowFixture : ::testing::Test
+{
+    WindowFixture()
+    {
+        dir.write(u"a.txt"_s, "Hello world, hello again");
+        dir.write(u"b.log"_s, "nothing here");
+        dir.write(u"sub/c.txt"_s, "HELLO");
+        dir.write(u"sub/d.txt.~"_s, "hello backup");
+        form.SetPrompt(&prompt);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+
+    void Type(QComboBox *field, const QString &text)
+    {
+        field->lineEdit()->clear();
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+
+    // Runs a search by the Search button and waits for the list to be filled.
+    void SearchByButton()
+    {
+        QSignalSpy finished(&form, &TForm1::SearchFinished);
+        form.SearchToolButton()->trigger();
+        ASSERT_TRUE(finished.wait(10000));
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const ResultRow &row : form.KelListView1()->Items().Rows())
+            names << row.caption;
+        return names;
+    }
+
+    TempDir dir;
+    ScriptedPrompt prompt;
+    TForm1 form;
+};
+
+} // namespace
+
+TEST_F(WindowFixture, StartsWithTheDesignedState)
+{
+    EXPECT_EQ(form.windowTitle(), u"Quarrix"_s);
+    EXPECT_TRUE(form.SearchToolButton()->isEnabled());
+    EXPECT_FALSE(form.ReplaceToolButton()->isEnabled());
+    EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
+    EXPECT_FALSE(form.CaseSensitiveCheckBox()->isChecked());
+    EXPECT_TRUE(form.RecursiveCheckBox()->isChecked());
+    EXPECT_EQ(form.ReplaceToolButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(form.DeleteToolButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(form.SearchToolButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    const quarrix::TKelListView *list = form.KelListView1();
+    ASSERT_EQ(list->ColumnCount(), 7);
+    const int widths[] = {100, 75, 75, 125, 200, 125, 200};
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+    EXPECT_EQ(list->model()->headerData(2, Qt::Horizontal).toString(), u"Size"_s);
+    EXPECT_TRUE(list->model()
+                    ->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole)
+                    .value<Qt::Alignment>()
+                    .testFlag(Qt::AlignRight));
+    EXPECT_EQ(list->LastSortIndex(), 0);
+    EXPECT_EQ(list->SortArrowOf(0), 1);
+}
+
+TEST_F(WindowFixture, SearchListsMatchingFilesAndKeepsHistories)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    Type(form.SearchMaskComboBox(), u"*.txt"_s);
+    Type(form.SearchStringComboBox(), u"hello"_s);
+    Type(form.ReplaceStringComboBox(), u"bye"_s);
+    SearchByButton();
+
+    // The backup file is skipped by default; the rows are sorted by name.
+    EXPECT_EQ(Names(), (QStringList{u"a.txt"_s, u"c.txt"_s}));
+    EXPECT_EQ(form.KelListView1()->Items().RowAt(0).subItems[quarrix::siHitsCount], u"2"_s);
+    EXPECT_TRUE(form.StatusText().startsWith(u"2 file(s) found - 3 hit(s) count - "_s))
+        << form.StatusText().toStdString();
+    EXPECT_EQ(Items(form.SearchDirectoryComboBox()), QStringList{dir.path()});
+    EXPECT_EQ(Items(form.SearchStringComboBox()), QStringList{u"hello"_s});
+    EXPECT_EQ(Items(form.ReplaceStringComboBox()), QStringList{u"bye"_s});
+    EXPECT_FALSE(form.Processing());
+    EXPECT_TRUE(form.SearchToolButton()->isEnabled());
+
+    // An empty mask searches every file; an empty search string counts no hits.
+    Type(form.SearchMaskComboBox(), {});
+    Type(form.SearchStringComboBox(), {});
+    SearchByButton();
+    EXPECT_EQ(Names(), (QStringList{u"a.txt"_s, u"b.log"_s, u"c.txt"_s}));
+    EXPECT_TRUE(form.StatusText().startsWith(u"3 file(s) found - 0 hit(s) count - "_s));
+}
+
+TEST_F(WindowFixture, HistoryEntryFoundWithoutRegardToCaseReplacesTheTypedText)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    Type(form.SearchStringComboBox(), u"Hello"_s);
+    form.CaseSensitiveCheckBox()->setChecked(true);
+    SearchByButton();
+    EXPECT_EQ(Names(), QStringList{u"a.txt"_s});
+
+    Type(form.SearchStringComboBox(), u"hello"_s);
+    SearchByButton();
+    EXPECT_EQ(form.SearchStringComboBox()->currentText(), u"Hello"_s);
+    EXPECT_EQ(Items(form.SearchStringComboBox()), QStringList{u"Hello"_s});
+    // The search looked for "Hello", case-sensitively: one hit in a.txt.
+    EXPECT_EQ(Names(), QStringList{u"a.txt"_s});
+    EXPECT_EQ(form.KelListView1()->Items().RowAt(0).subItems[quarrix::siHitsCount], u"1"_s);
+}
+
+TEST_F(WindowFixture, EnterStartsOneSearchUnlessARowIsSelectedOrASearchRuns)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    QSignalSpy finished(&form, &TForm1::SearchFinished);
+    form.SearchStringComboBox()->lineEdit()->setFocus();
+    QTest::keyClick(form.SearchStringComboBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(form.Processing());
+    // A second Enter while the search runs does nothing.
+    QTest::keyClick(form.SearchMaskComboBox()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(finished.wait(10000));
+    // One press, one search: nothing runs after the first one finished.
+    EXPECT_FALSE(form.Processing());
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(Names().size(), 3);
+
+    form.KelListView1()->selectionModel()->select(form.KelListView1()->model()->index(0, 0),
+                                                  QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
+    QTest::keyClick(form.SearchStringComboBox()->lineEdit(), Qt::Key_Enter);
+    EXPECT_FALSE(form.Processing());
+    EXPECT_EQ(finished.size(), 1);
+}
+
+TEST_F(WindowFixture, StopPromptDuringTheSearch)
+{
+    for (int i = 0; i < 300; ++i)
+        dir.write(u"many/f%1.txt"_s.arg(i), "x");
+    Type(form.SearchDirectoryComboBox(), dir.path());
+
+    // No: the search goes on and lists every file.
+    prompt = ScriptedPrompt({quarrix::mrNo});
+    QSignalSpy finished(&form, &TForm1::SearchFinished);
+    form.SearchToolButton()->trigger();
+    ASSERT_TRUE(form.Processing());
+    QTest::mouseClick(form.KelListView1()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(prompt.questions, QStringList{u"Do you want to stop processing?"_s});
+    EXPECT_FALSE(form.StopRequest());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(Names().size(), 303);
+
+    // Yes: the walk ends; what was found is listed and both flags are clear.
+    prompt = ScriptedPrompt({quarrix::mrYes});
+    form.SearchToolButton()->trigger();
+    QTest::mouseClick(form.KelListView1()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(prompt.questions.size(), 1);
+    EXPECT_LE(Names().size(), 303);
+    EXPECT_FALSE(form.Processing());
+    EXPECT_FALSE(form.StopRequest());
+    EXPECT_TRUE(form.SearchToolButton()->isEnabled());
+
+    // Outside a search a click asks nothing.
+    QTest::mouseClick(form.KelListView1()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(prompt.questions.size(), 1);
+}
+
+TEST_F(WindowFixture, ReplaceAndDeleteFollowTheCheckedRowsAndTheSearchString)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    SearchByButton();
+    ASSERT_EQ(Names().size(), 3);
+    quarrix::ResultRowModel &rows = form.KelListView1()->Items();
+    for (int row = 0; row < 3; ++row)
+        rows.SetChecked(row, true);
+    form.KelListView1Click();
+    EXPECT_TRUE(form.DeleteToolButton()->isEnabled());
+    EXPECT_FALSE(form.ReplaceToolButton()->isEnabled());
+
+    Type(form.SearchStringComboBox(), u"x"_s);
+    form.KelListView1Click();
+    EXPECT_TRUE(form.ReplaceToolButton()->isEnabled());
+
+    for (int row = 0; row < 3; ++row)
+        rows.SetChecked(row, false);
+    form.KelListView1Click();
+    EXPECT_FALSE(form.ReplaceToolButton()->isEnabled());
+    EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
+}
+
+TEST_F(WindowFixture, BrowseAndRemoveDirectoryFromTheHistory)
+{
+    QString offered;
+    form.SetFolderChooser([&](const QString &start) {
+        offered = start;
+        return dir.mkdir(u"sub"_s);
+    });
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    QTest::mouseClick(form.SearchDirectorySpeedButton(), Qt::LeftButton);
+    EXPECT_EQ(offered, dir.path());
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), dir.filePath(u"sub"_s));
+    EXPECT_EQ(Items(form.SearchDirectoryComboBox()), QStringList{dir.filePath(u"sub"_s)});
+
+    form.SetFolderChooser([](const QString &) { return QString(); });
+    QTest::mouseClick(form.SearchDirectorySpeedButton(), Qt::LeftButton);
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), dir.filePath(u"sub"_s));
+
+    form.SearchDirectoryComboBox()->setEditText(dir.filePath(u"SUB"_s));
+    form.SearchDirectoryPopupMenuPopup();
+    EXPECT_TRUE(form.Removedirectoryfromlist1()->isEnabled());
+    form.Removedirectoryfromlist1()->trigger();
+    EXPECT_TRUE(Items(form.SearchDirectoryComboBox()).isEmpty());
+    EXPECT_TRUE(form.SearchDirectoryComboBox()->currentText().isEmpty());
+    form.SearchDirectoryPopupMenuPopup();
+    EXPECT_FALSE(form.Removedirectoryfromlist1()->isEnabled());
+}
+
+TEST_F(WindowFixture, ReplaceAndDeleteRunOnTheCheckedRows)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    Type(form.SearchMaskComboBox(), u"*.txt;*.log"_s);
+    SearchByButton();
+    ASSERT_EQ(Names(), (QStringList{u"a.txt"_s, u"b.log"_s, u"c.txt"_s}));
+    quarrix::ResultRowModel &rows = form.KelListView1()->Items();
+
+    Type(form.SearchStringComboBox(), u"hello"_s);
+    Type(form.ReplaceStringComboBox(), u"bye"_s);
+    rows.SetChecked(0, true);
+    form.KelListView1Click();
+    prompt = ScriptedPrompt({quarrix::mrYes});
+    form.ReplaceToolButton()->trigger();
+    EXPECT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(dir.read(u"a.txt"_s), QByteArray("bye world, bye again"));
+    EXPECT_EQ(dir.read(u"a.~txt"_s), QByteArray("Hello world, hello again"));
+    EXPECT_EQ(form.StatusText(), u"1 file(s) replaced"_s);
+    EXPECT_FALSE(rows.RowAt(0).checked);
+    EXPECT_FALSE(form.ReplaceToolButton()->isEnabled());
+
+    form.Options().PromptBeforeDeletingFiles = false;
+    form.Options().UseRecycleBinWhenDeletingFiles = false;
+    rows.SetChecked(1, true);
+    form.DeleteToolButton()->trigger();
+    EXPECT_EQ(form.StatusText(), u"1 file(s) deleted"_s);
+    EXPECT_EQ(Names(), (QStringList{u"a.txt"_s, u"c.txt"_s}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"b.log"_s)));
+    EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
+    EXPECT_FALSE(form.Processing());
+}
+
+TEST_F(WindowFixture, CommandLineDirectoryIsSearchedWithEveryMask)
+{
+    dir.write(u"Some Folder/x.dat"_s, "1");
+    const QString folder = dir.filePath(u"Some Folder"_s);
+    Type(form.SearchStringComboBox(), u"hello"_s);
+    EXPECT_FALSE(form.SearchCommandLine({}));
+    EXPECT_FALSE(form.SearchCommandLine({dir.filePath(u"a.txt"_s)}));
+    EXPECT_FALSE(form.SearchCommandLine({dir.filePath(u"missing.lnk"_s)}));
+    EXPECT_FALSE(form.Processing());
+
+    QSignalSpy finished(&form, &TForm1::SearchFinished);
+    ASSERT_TRUE(form.SearchCommandLine(folder.split(u' ')));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), folder);
+    EXPECT_EQ(form.SearchMaskComboBox()->currentText(), u"*.*"_s);
+    EXPECT_TRUE(form.SearchStringComboBox()->currentText().isEmpty());
+    EXPECT_EQ(Names(), QStringList{u"x.dat"_s});
+}
+
+TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
+{
+    TempDir hive;
+    const quarrix::test::ScopedEnv configHome("QUARRIX_CONFIG_HOME", hive.path().toLocal8Bit());
+    TempDir tree;
+    const QString kept = tree.mkdir(u"kept"_s);
+    const QString vanishing = tree.mkdir(u"vanishing"_s);
+    {
+        TForm1 form;
+        form.KelRegistryEnhanced1().SetValue(u"Options\\RememberSearchParameters"_s, true);
+        form.KelRegistryEnhanced1().SetValue(u"Options\\RememberColumnsSize"_s, true);
+        form.LoadOptionsFromRegistry();
+        form.show();
+        form.SearchDirectoryComboBox()->addItems({vanishing, kept});
+        form.SearchDirectoryComboBox()->setEditText(kept);
+        form.SearchStringComboBox()->setEditText(u"needle"_s);
+        form.SearchMaskComboBox()->addItem(u"*.txt"_s);
+        form.CaseSensitiveCheckBox()->setChecked(true);
+        form.RecursiveCheckBox()->setChecked(false);
+        form.KelListView1()->setColumnWidth(4, 333);
+        form.setGeometry(40, 50, 700, 500);
+        form.close();
+    }
+    ASSERT_TRUE(QDir(vanishing).removeRecursively());
+    {
+        // As after an update: an older version stored the details option by its old name.
+        quarrix::TKelRegistryEnhanced store;
+        store.SetKey(u"Software\\Norvane\\Quarrix"_s);
+        store.SetValue(u"Version"_s, u"1.0.0.0"_s);
+        store.SetValue(u"Options\\DisplayFileVersion"_s, 0);
+    }
+    TForm1 form;
+    EXPECT_EQ(Items(form.SearchDirectoryComboBox()), QStringList{kept});
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), kept);
+    EXPECT_EQ(form.SearchStringComboBox()->currentText(), u"needle"_s);
+    EXPECT_EQ(Items(form.SearchMaskComboBox()), QStringList{u"*.txt"_s});
+    EXPECT_TRUE(form.CaseSensitiveCheckBox()->isChecked());
+    EXPECT_FALSE(form.RecursiveCheckBox()->isChecked());
+    EXPECT_EQ(form.KelListView1()->columnWidth(4), 333);
+    EXPECT_EQ(form.geometry().size(), QSize(700, 500));
+    quarrix::TKelRegistryEnhanced &store = form.KelRegistryEnhanced1();
+    EXPECT_FALSE(store.ValueExists(u"Options\\DisplayFileVersion"_s));
+    EXPECT_EQ(store.GetValueDefault(u"Options\\DisplayFileDetails"_s, 1).toInt(), 0);
+
+    // Without remembering, the fields start empty and the switches as designed, yet
+    // closing still stores their states; without column sizes the stored widths go.
+    store.SetValue(u"Options\\RememberSearchParameters"_s, false);
+    store.SetValue(u"Options\\RememberColumnsSize"_s, false);
+    form.LoadOptionsFromRegistry();
+    EXPECT_FALSE(store.KeyExists(u"ListViewInfo"_s));
+    form.close();
+    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(), TForm1::VersionText());
+    TForm1 third;
+    EXPECT_TRUE(third.SearchStringComboBox()->currentText().isEmpty());
+    EXPECT_EQ(Items(third.SearchDirectoryComboBox()), QStringList{kept});
+    EXPECT_FALSE(third.CaseSensitiveCheckBox()->isChecked());
+    EXPECT_TRUE(third.RecursiveCheckBox()->isChecked());
+    EXPECT_EQ(third.KelListView1()->columnWidth(4), 200);
+    EXPECT_TRUE(
+        third.KelRegistryEnhanced1().GetValueDefault(u"Options\\CaseSensitive"_s, false).toBool());
+}

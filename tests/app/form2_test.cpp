@@ -1,0 +1,115 @@
+#include "app/form2.h"
+
+#include "app/form1.h"
+#include "listview/widgets/kellistview.h"
+#include "settings/kelregistryenhanced.h"
+#include "support/scopedenv.h"
+#include "support/tempdir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using quarrix::TForm1;
+using quarrix::TForm2;
+using quarrix::test::TempDir;
+
+TEST(Form2, ShowsTheDesignedOptionsAndItsDefaultButtonsResetOneValueEach)
+{
+    TForm2 form2;
+    EXPECT_EQ(form2.windowTitle(), u"Options"_s);
+    ASSERT_EQ(form2.PageControl1()->count(), 4);
+    EXPECT_EQ(form2.PageControl1()->tabText(0), u"Preferences"_s);
+    EXPECT_EQ(form2.PageControl1()->tabText(3), u"Update"_s);
+    EXPECT_TRUE(form2.CheckBox(u"SortSearchResults"_s)->isChecked());
+    EXPECT_FALSE(form2.CheckBox(u"RememberColumnsSize"_s)->isChecked());
+    EXPECT_EQ(form2.CheckBox(u"SkipHiddenAndSystemFiles"_s)->text(),
+              u"Skip hidden and system files/directories"_s);
+    EXPECT_EQ(form2.RecentlyUsedFileListEdit()->value(), 5);
+    EXPECT_EQ(form2.MaxSearchDepthEdit()->value(), 8);
+    EXPECT_FALSE(form2.MaxSearchDepthEdit()->isEnabled());
+    EXPECT_FALSE(form2.ProxyAddressEdit()->isEnabled());
+    EXPECT_EQ(form2.UpdateIEButton()->toolTip(), u"Use the system proxy settings"_s);
+
+    form2.CheckBox(u"LimitSearchDepth"_s)->setChecked(true);
+    EXPECT_TRUE(form2.MaxSearchDepthEdit()->isEnabled());
+    form2.MaxSearchDepthEdit()->setValue(100);
+    form2.RecentlyUsedFileListEdit()->setValue(50);
+    form2.CheckBox(u"SortSearchResults"_s)->setChecked(false);
+    form2.AdvancedDefaultButton()->click();
+    EXPECT_EQ(form2.MaxSearchDepthEdit()->value(), 8);
+    EXPECT_TRUE(form2.CheckBox(u"LimitSearchDepth"_s)->isChecked());
+    EXPECT_EQ(form2.RecentlyUsedFileListEdit()->value(), 50);
+    form2.PreferencesDefaultButton()->click();
+    EXPECT_EQ(form2.RecentlyUsedFileListEdit()->value(), 5);
+    EXPECT_FALSE(form2.CheckBox(u"SortSearchResults"_s)->isChecked());
+
+    form2.SetProxyLookup([](bool &useProxy, QString &host, int &port) {
+        useProxy = true;
+        host = u"proxy.example"_s;
+        port = 3128;
+        return true;
+    });
+    form2.UpdateIEButton()->click();
+    EXPECT_TRUE(form2.CheckBox(u"UseProxyServer"_s)->isChecked());
+    EXPECT_EQ(form2.ProxyAddressEdit()->text(), u"proxy.example"_s);
+    EXPECT_EQ(form2.ProxyPortEdit()->text(), u"3128"_s);
+    EXPECT_TRUE(form2.ProxyPortEdit()->isEnabled());
+    form2.UpdateDefaultButton()->click();
+    EXPECT_FALSE(form2.CheckBox(u"UseProxyServer"_s)->isChecked());
+    EXPECT_TRUE(form2.ProxyAddressEdit()->text().isEmpty());
+    EXPECT_EQ(form2.ProxyPortEdit()->text(), u"80"_s);
+    EXPECT_FALSE(form2.ProxyAddressEdit()->isEnabled());
+
+    quarrix::TOptionsRecord options;
+    form2.ReadOptions(options);
+    EXPECT_FALSE(options.SortSearchResults);
+    EXPECT_TRUE(options.LimitSearchDepth);
+    EXPECT_EQ(options.MaxSearchDepth, 8);
+}
+
+TEST(Form2, OkAppliesAndStoresCancelReloadsTheStoredOptions)
+{
+    TempDir hive;
+    const quarrix::test::ScopedEnv configHome("QUARRIX_CONFIG_HOME", hive.path().toLocal8Bit());
+    TempDir tree;
+    TForm1 form;
+    TForm2 *form2 = form.Form2();
+    QStringList directories;
+    for (int i = 0; i < 8; ++i)
+        directories << tree.mkdir(u"d%1"_s.arg(i));
+    form.SearchDirectoryComboBox()->addItems(directories);
+
+    QTimer::singleShot(0, form2, [form2] {
+        form2->RecentlyUsedFileListEdit()->setValue(2);
+        form2->CheckBox(u"RememberColumnsSize"_s)->setChecked(true);
+        form2->accept();
+    });
+    form.OptionsToolButtonClick();
+    EXPECT_EQ(form.Options().RecentlyUsedFileList, 2);
+    ASSERT_EQ(form.SearchDirectoryComboBox()->count(), 2);
+    EXPECT_EQ(form.SearchDirectoryComboBox()->itemText(1), directories[1]);
+    quarrix::TKelRegistryEnhanced &store = form.KelRegistryEnhanced1();
+    EXPECT_EQ(store.GetValueDefault(u"Options\\RecentlyUsedFileList"_s, 0).toInt(), 2);
+
+    // Cancel: the dialog shows the stored options again and the stored column widths
+    // come back.
+    form.close();
+    form.KelListView1()->setColumnWidth(0, 321);
+    QTimer::singleShot(0, form2, [form2] {
+        form2->RecentlyUsedFileListEdit()->setValue(9);
+        form2->CheckBox(u"DisplayFileHash"_s)->setChecked(true);
+        form2->reject();
+    });
+    form.OptionsToolButtonClick();
+    EXPECT_EQ(form2->RecentlyUsedFileListEdit()->value(), 2);
+    EXPECT_FALSE(form2->CheckBox(u"DisplayFileHash"_s)->isChecked());
+    EXPECT_FALSE(form.Options().DisplayFileHash);
+    EXPECT_EQ(form.KelListView1()->columnWidth(0), 100);
+}
