@@ -586,8 +586,11 @@ void TForm1::DeleteToolButtonClick()
 
 void TForm1::AskStopPrompt()
 {
-    m_stopRequest = m_prompt->Ask(u"Do you want to stop processing?"_s,
-                                  PromptButton::Yes | PromptButton::No) == mrYes;
+    const bool yes = m_prompt->Ask(u"Do you want to stop processing?"_s,
+                                   PromptButton::Yes | PromptButton::No) == mrYes;
+    // The command may have ended while the question was open; then there is nothing to
+    // stop and the flag stays clear.
+    m_stopRequest = yes && m_processing;
     if (m_stopRequest && m_finder->ThreadRunning())
         m_finder->ThreadTerminate();
 }
