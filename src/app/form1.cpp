@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -662,7 +663,8 @@ bool TForm1::IsEnterKeyForSearch(QObject *watched, QEvent *event) const
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
     const auto *widget = qobject_cast<QWidget *>(watched);
-    return widget && widget->window() == this && !m_processing && m_list->SelectedCount() == 0;
+    return widget && widget->window() == this && !m_processing &&
+           !m_list->selectionModel()->hasSelection();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
