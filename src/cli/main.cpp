@@ -3,6 +3,7 @@
 #include "cli/replacecli.h"
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
+#include "cli/settingscommand.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,7 @@ QString MainUsage()
            "  replace [OPTIONS] DIR...  replace the search string in the files found\n"
            "  delete [OPTIONS] DIR...   delete the files found (to the trash by default)\n"
            "  restore FILE...           swap files with their backup copies\n"
+           "  settings COMMAND ...      export, save, load, search, get, set or delete settings\n"
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
 }
 
@@ -40,6 +42,8 @@ int main(int argc, char **argv)
         return DeleteCli::Run(arguments);
     if (command == u"restore"_s)
         return RestoreCli::Run(arguments);
+    if (command == u"settings"_s)
+        return SettingsCommand::Run(arguments);
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
         Console::Out(MainUsage().toUtf8() + '\n');
         return kExitOk;

@@ -4,10 +4,13 @@
 #include "cli/progressline.h"
 #include "cli/rowformatter.h"
 #include "commands/listviewcsv.h"
+#include "core/exception.h"
 #include "core/pathhelpers.h"
 #include "platform/terminal.h"
 #include "search/kelfilefind.h"
+#include "settings/optionspersistence.h"
 #include "settings/optionsrecord.h"
+#include "settings/settingsfolder.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -64,6 +67,22 @@ bool ExportRows(const QString &fileName, const std::vector<ResultRow> &rows)
 } // namespace
 
 namespace {
+
+// Options not given on the command line take their stored values. The store is only
+// read: a search never writes settings, so without a store it does not create one.
+void LoadStoredOptions(TOptionsRecord &options)
+{
+    if (!QFileInfo::exists(SettingsFolder::HiveFile(hkCurrentUser)))
+        return;
+    try {
+        TKelRegistryEnhanced store;
+        store.SetKey(ProgramStoreKey());
+        LoadOptionsFromRegistry(store, options);
+    } catch (const Exception &error) {
+        Console::Error(u"warning: stored options not read, defaults used: "_s + error.Message());
+    }
+}
+
 QString OptionNames()
 {
     QStringList names;
@@ -96,6 +115,7 @@ QString SearchCli::ReadSearchArguments(const QCommandLineParser &parser, SearchA
     args.request.searchString = parser.value(u"string"_s);
     args.request.caseSensitive = parser.isSet(u"case-sensitive"_s);
     args.request.recursive = !parser.isSet(u"no-recursive"_s);
+    LoadStoredOptions(args.options);
     for (const QString &assignment : parser.values(u"option"_s)) {
         const qsizetype equals = assignment.indexOf(u'=');
         if (equals <= 0)

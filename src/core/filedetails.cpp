@@ -1,5 +1,6 @@
 #include "core/filedetails.h"
 
+#include "core/asciicase.h"
 #include "core/kelcommonunit.h"
 #include "core/pathhelpers.h"
 #include "platform/regularfile.h"
@@ -19,16 +20,6 @@ QString DimensionsText(qint64 width, qint64 height)
     if (width <= 0 || height <= 0)
         return {};
     return QString::asprintf("%d x %d", int(width), int(height));
-}
-
-// Image extensions are compared with A-Z lowered and every other character as it is.
-QString AsciiLower(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return text;
 }
 
 bool ReadByte(QIODevice &device, uchar &byte)
@@ -84,7 +75,8 @@ QString FileDetails::GetFileDetails(const QString &fileName)
     if (HasExecutableExtension(fileName))
         return FileVersionText(fileName);
     using Reader = QString (*)(QIODevice &);
-    const QString ext = AsciiLower(PathHelpers::ExtractFileExt(fileName));
+    // Image extensions are compared with A-Z lowered and every other character as it is.
+    const QString ext = AsciiCase::Lower(PathHelpers::ExtractFileExt(fileName));
     Reader reader = nullptr;
     if (ext == u".jpg"_s || ext == u".jpeg"_s)
         reader = &GetJPGDimensions;

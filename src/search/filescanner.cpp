@@ -5,6 +5,7 @@
 #include "search/linetester.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +116,68 @@ void AsciiLowerCopy(const char *src, char *dst, qsizetype count)
         const char c = src[i];
         dst[i] = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
     }
+}
+
+// How common a byte is in text, roughly: the literal search looks for the literal's
+// least common byte with memchr and compares the rest, which needs no set-up per call
+// (unlike memmem) and skips fast over text without that byte.
+constexpr std::array<quint8, 256> ByteCommonness()
+{
+    std::array<quint8, 256> score{};
+    for (int b = 0; b < 256; ++b)
+        score[b] = b < 0x20 ? 10 : b >= 0x80 ? 40 : 90;
+    const char letters[] = "etaoinshrdlcumwfgypbvkjxqz";
+    for (int i = 0; letters[i]; ++i) {
+        score[quint8(letters[i])] = quint8(250 - 8 * i);
+        score[quint8(letters[i] - 0x20)] = quint8((250 - 8 * i) / 2);
+    }
+    for (int b = '0'; b <= '9'; ++b)
+        score[b] = 120;
+    for (const char c : {' ', '\t'})
+        score[quint8(c)] = 255;
+    for (const char c : {'.', ',', ';', ':', '_', '-', '/', '(', ')', '=', '"', '\''})
+        score[quint8(c)] = 110;
+    return score;
+}
+
+qsizetype RarestByteIndex(QByteArrayView bytes)
+{
+    static constexpr std::array<quint8, 256> kCommonness = ByteCommonness();
+    qsizetype rarest = 0;
+    for (qsizetype i = 1; i < bytes.size(); ++i) {
+        if (kCommonness[quint8(bytes[i])] < kCommonness[quint8(bytes[rarest])])
+            rarest = i;
+    }
+    return rarest;
+}
+
+// First occurrence of `needle` in [from, to), found through its byte at `rare`. When
+// that byte keeps turning up without the rest, memmem takes over the search.
+qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
+                    qsizetype rare)
+{
+    constexpr int kMaxFalseHits = 8;
+    const qsizetype length = needle.size();
+    const char key = needle[rare];
+    const qsizetype last = to - length + rare; // last place the key byte can have
+    int falseHits = 0;
+    for (qsizetype pos = from + rare; pos <= last;) {
+        if (falseHits == kMaxFalseHits) {
+            const qsizetype start = pos - rare;
+            const void *hit =
+                ::memmem(haystack + start, size_t(to - start), needle.data(), size_t(length));
+            return hit ? static_cast<const char *>(hit) - haystack : -1;
+        }
+        const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
+        if (!hit)
+            return -1;
+        const qsizetype at = static_cast<const char *>(hit) - haystack;
+        if (std::memcmp(haystack + at - rare, needle.data(), size_t(length)) == 0)
+            return at - rare;
+        ++falseHits;
+        pos = at + 1;
+    }
+    return -1;
 }
 
 // Search helpers per unit type: bytes of ANSI/UTF-8 text, or UTF-16 code units.
@@ -240,10 +303,11 @@ public:
 private:
     struct Literal
     {
-        QString text;         // UTF-16 units
-        QByteArray bytes;     // its bytes in an ANSI or UTF-8 file (lower case when folding)
-        bool folds = false;   // compared without regard to ASCII case
-        qsizetype length = 0; // in units of the buffer
+        QString text;           // UTF-16 units
+        QByteArray bytes;       // its bytes in an ANSI or UTF-8 file (lower case when folding)
+        bool folds = false;     // compared without regard to ASCII case
+        qsizetype length = 0;   // in units of the buffer
+        qsizetype rareByte = 0; // index of the byte the search looks for first
     };
 
     void PrepareLiteral(const QString &text, bool ignoreCase, Literal &literal) const
@@ -254,6 +318,7 @@ private:
         if constexpr (sizeof(Unit) == 1) {
             literal.bytes = TextCodec::Encode(text, TextEncoding::Utf8);
             literal.length = literal.bytes.size();
+            literal.rareByte = RarestByteIndex(literal.bytes);
         } else {
             literal.length = text.size();
         }
@@ -269,9 +334,7 @@ private:
                 FoldUpTo(to);
                 haystack = m_folded.data();
             }
-            const void *hit = ::memmem(haystack + from, size_t(to - from),
-                                       literal.bytes.constData(), size_t(literal.bytes.size()));
-            return hit ? static_cast<const char *>(hit) - haystack : -1;
+            return FindBytes(haystack, from, to, literal.bytes, literal.rareByte);
         } else {
             // Qt's case folding finds every ASCII-case match, and possibly a few more.
             const qsizetype at =

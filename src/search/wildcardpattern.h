@@ -29,7 +29,7 @@ public:
     static constexpr qsizetype kPlainLineLimit = 8192;
 
     /// The empty search string: every line matches, no hits.
-    WildcardPattern() = default;
+    WildcardPattern() : WildcardPattern(QString(), Variant::Counting, false, false) {}
     WildcardPattern(const QString &searchString, Variant variant, bool caseSensitive,
                     bool extraChars);
 

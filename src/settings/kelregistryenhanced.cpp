@@ -259,9 +259,10 @@ void TKelRegistryEnhanced::SetValue(const QString &AValue, const QVariant &AValu
         break;
     case VariantKind::String:
     case VariantKind::NarrowString: {
-        // A narrow string is text in the ANSI code page, which QVariant decodes as UTF-8
-        // (the code page of this build).
-        const QString text = AValueData.toString();
+        // A narrow string is text in the ANSI code page, decoded without loss.
+        const QString text = KindOf(AValueData) == VariantKind::NarrowString
+                                 ? platform::AnsiDecode(AValueData.toByteArray())
+                                 : AValueData.toString();
         hive->WriteValue(key, name,
                          {kRegSz, RegistryData::FromString(
                                       FBinaryType == btEncryptString ? Scramble(text) : text)});
@@ -856,19 +857,19 @@ void TKelRegistryEnhanced::LoadKeyContentFromFile(const QString &ASubKey, const 
     }
 }
 
-void TKelRegistryEnhanced::ExportKeyToRegFile(const QString &ASubKey, const QString &AFileName)
+bool TKelRegistryEnhanced::ExportKeyToRegFile(const QString &ASubKey, const QString &AFileName)
 {
     if (FKey.isEmpty())
-        return;
+        return false;
     QString text = RegFileFormat::Header();
     {
         const std::unique_ptr<RegistryHive> hive = NewHandle();
         text += ExportKey(*hive, KeyOfSubKey(ASubKey));
     }
     // The whole file is made first and then replaces any older one at once, so a failed
-    // export never leaves half a file. Like the export's callers, nothing reports a
-    // file that cannot be written.
-    TextFile::WriteBytes(AFileName, platform::AnsiEncode(text));
+    // export never leaves half a file. A file that cannot be written raises nothing;
+    // the result tells callers that want to report it.
+    return TextFile::WriteBytes(AFileName, platform::AnsiEncode(text));
 }
 
 QString TKelRegistryEnhanced::ExportKey(RegistryHive &hive, const QString &path) const

@@ -125,8 +125,9 @@ public:
     /// Writes the lines of a key content file with exactly two items as string values.
     void LoadKeyContentFromFile(const QString &ASubKey, const QString &AFilename,
                                 const QString &ABreakString);
-    /// Writes the start key's tree as a registration file (REGEDIT4).
-    void ExportKeyToRegFile(const QString &ASubKey, const QString &AFileName);
+    /// Writes the start key's tree as a registration file (REGEDIT4); returns whether
+    /// the file was written.
+    bool ExportKeyToRegFile(const QString &ASubKey, const QString &AFileName);
 
     /// Path rules: the absolute form of a key argument ("" for empty or "\", else one
     /// trailing "\" removed and a leading one ensured).

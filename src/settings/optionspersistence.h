@@ -5,6 +5,12 @@
 
 namespace quarrix {
 
+/// The key under which the program keeps every setting in the current user's hive.
+inline QString ProgramStoreKey()
+{
+    return QStringLiteral("Software\\Norvane\\Quarrix");
+}
+
 /// Reads the options under "Options" of the store into the record, in the order of the
 /// options table: each missing or unreadable value gives the option's default (for the
 /// proxy options, the system's proxy settings for "http"); counts are kept in their

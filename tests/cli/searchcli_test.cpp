@@ -2,6 +2,7 @@
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -106,4 +107,25 @@ TEST_F(SearchCliTest, CsvFormatIsTheExportFileFormat)
     EXPECT_TRUE(lines[1].startsWith(u"\"A.txt\",\"\",\"1 KB\","_s)) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(u"\"b.txt\","_s));
     EXPECT_TRUE(lines[3].isEmpty());
+}
+
+TEST_F(SearchCliTest, StoredOptionsApplyUnlessGivenAndASearchWritesNoSettings)
+{
+    quarrix::test::TempDir config;
+    QProcessEnvironment environment;
+    environment.insert(u"QUARRIX_CONFIG_HOME"_s, config.filePath(u"cfg"_s));
+    const QStringList search = {u"search"_s, u"-n"_s, u"-s"_s, u"hello"_s, dir.path()};
+    EXPECT_EQ(RunCli(search, environment).outLines().size(), 2); // header, b.txt
+    EXPECT_FALSE(QFileInfo::exists(config.filePath(u"cfg"_s)));
+
+    ASSERT_EQ(RunCli({u"settings"_s, u"set"_s, u"Options\\SkipBackupFiles"_s, u"0"_s, u"--type"_s,
+                      u"dword"_s},
+                     environment)
+                  .exitCode,
+              0);
+    EXPECT_EQ(RunCli(search, environment).outLines().size(), 3); // the backup a.~txt too
+    EXPECT_EQ(RunCli(search + QStringList{u"-o"_s, u"SkipBackupFiles=1"_s}, environment)
+                  .outLines()
+                  .size(),
+              2);
 }

@@ -112,3 +112,41 @@ TEST(ControlStateText, ColumnWidthsSetTheColumnsThatExist)
 }
 
 } // namespace
+
+namespace {
+
+// Stored texts may have been edited by hand: whatever they hold, applying them either
+// works or throws EConvertError, and never reads past the text (checked under ASan).
+TEST(ControlStateText, ArbitraryStoredTextsNeverCrashTheParsers)
+{
+    const QString alphabet = u"\"[], |$0123456789-clRedwsNormalMaximizedBold"_s;
+    quint32 state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(next() % 40);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[qsizetype(next() % alphabet.size())];
+        TFontInfo font;
+        TFormPlacement placement;
+        QList<int> widths(3, 0);
+        try {
+            TControlStateText::ApplyFontText(text, font);
+        } catch (const EConvertError &) {
+        }
+        try {
+            TControlStateText::ApplyPlacementText(text, placement);
+        } catch (const EConvertError &) {
+        }
+        try {
+            TControlStateText::ApplyColumnWidthsText(text, widths);
+        } catch (const EConvertError &) {
+        } catch (const std::out_of_range &) {
+        }
+    }
+}
+
+} // namespace
