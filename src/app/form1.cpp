@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -586,8 +587,11 @@ void TForm1::DeleteToolButtonClick()
 
 void TForm1::AskStopPrompt()
 {
-    m_stopRequest = m_prompt->Ask(u"Do you want to stop processing?"_s,
-                                  PromptButton::Yes | PromptButton::No) == mrYes;
+    const bool yes = m_prompt->Ask(u"Do you want to stop processing?"_s,
+                                   PromptButton::Yes | PromptButton::No) == mrYes;
+    // The command may have ended while the question was open; then there is nothing to
+    // stop and the flag stays clear.
+    m_stopRequest = yes && m_processing;
     if (m_stopRequest && m_finder->ThreadRunning())
         m_finder->ThreadTerminate();
 }
@@ -659,7 +663,8 @@ bool TForm1::IsEnterKeyForSearch(QObject *watched, QEvent *event) const
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
     const auto *widget = qobject_cast<QWidget *>(watched);
-    return widget && widget->window() == this && !m_processing && m_list->SelectedCount() == 0;
+    return widget && widget->window() == this && !m_processing &&
+           !m_list->selectionModel()->hasSelection();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
