@@ -78,7 +78,7 @@ TForm1::TForm1(QWidget *parent)
     setWindowTitle(u"Quarrix"_s);
     resize(kDesignedSize);
     m_store->SetRootKey(hkCurrentUser);
-    m_store->SetKey(u"Software\\Norvane\\Quarrix"_s);
+    m_store->SetKey(ProgramStoreKey());
     m_store->SetRaiseExceptions(false);
     m_folderChooser = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, u"Search Directory"_s, start,
