@@ -81,7 +81,8 @@ TEST(FontAdapterTest, FontTextsRoundTripThroughControls)
                       c.shown.isValid() ? c.shown : own);
             EXPECT_EQ(control->palette().color(QPalette::Inactive, role),
                       c.shown.isValid() ? c.shown : own);
-            EXPECT_EQ(TControlStateText::FontText(FontAdapter::FontOf(control.get())), c.text);
+            EXPECT_EQ(TControlStateText::FontText(FontAdapter::FontOf(control.get())).toStdString(),
+                      c.text.toStdString());
         }
     }
 }
