@@ -180,6 +180,74 @@ qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArr
     return -1;
 }
 
+// Counts the occurrences of `needle` in [from, to) from the place `start`, overlapping
+// ones included, testing sixteen places at once on two of its bytes (the rarest and one
+// other). One pass over the text, for literals too dense for a search per occurrence.
+qint64 CountBytesDense(const char *haystack, qsizetype start, qsizetype to, QByteArrayView needle,
+                       qsizetype rare)
+{
+    using Lanes = char __attribute__((vector_size(16)));
+    constexpr qsizetype kLanes = sizeof(Lanes);
+    const qsizetype length = needle.size();
+    const qsizetype other = rare == 0 ? length - 1 : 0;
+    const Lanes rareKey = Lanes{} + needle[rare];
+    const Lanes otherKey = Lanes{} + needle[other];
+    const qsizetype lastStart = to - length;
+    qint64 count = 0;
+    for (; start + kLanes - 1 <= lastStart; start += kLanes) {
+        Lanes atRare;
+        Lanes atOther;
+        std::memcpy(&atRare, haystack + start + rare, sizeof(Lanes));
+        std::memcpy(&atOther, haystack + start + other, sizeof(Lanes));
+        const auto both = (atRare == rareKey) & (atOther == otherKey);
+        quint64 halves[2];
+        std::memcpy(halves, &both, sizeof(halves));
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (qsizetype i = 0; i < kLanes; ++i) {
+            if (both[i] && std::memcmp(haystack + start + i, needle.data(), size_t(length)) == 0)
+                ++count;
+        }
+    }
+    for (; start <= lastStart; ++start) {
+        if (std::memcmp(haystack + start, needle.data(), size_t(length)) == 0)
+            ++count;
+    }
+    return count;
+}
+
+// Counts the occurrences of `needle` in [from, to), overlapping ones included. A rare
+// literal is found through memchr on its rarest byte, which skips fastest over text
+// without it; once that byte turns up densely, the rest is counted in one pass.
+qint64 CountBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
+                  qsizetype rare)
+{
+    constexpr int kProbeCandidates = 16;
+    constexpr qsizetype kDenseSpan = 16 * 256; // candidates closer than 256 bytes apart
+    const qsizetype length = needle.size();
+    const char key = needle[rare];
+    const qsizetype last = to - length + rare; // last place the key byte can have
+    qint64 count = 0;
+    int candidates = 0;
+    qsizetype probeFrom = from;
+    for (qsizetype pos = from + rare; pos <= last;) {
+        const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
+        if (!hit)
+            break;
+        const qsizetype at = static_cast<const char *>(hit) - haystack;
+        if (std::memcmp(haystack + at - rare, needle.data(), size_t(length)) == 0)
+            ++count;
+        pos = at + 1;
+        if (++candidates == kProbeCandidates) {
+            if (pos - probeFrom < kDenseSpan)
+                return count + CountBytesDense(haystack, pos - rare, to, needle, rare);
+            candidates = 0;
+            probeFrom = pos;
+        }
+    }
+    return count;
+}
+
 // Search helpers per unit type: bytes of ANSI/UTF-8 text, or UTF-16 code units.
 qsizetype FindUnit(const char *buf, qsizetype from, qsizetype to, char c)
 {
@@ -378,6 +446,16 @@ private:
 
     qint64 CountLiteral(const Literal &literal, qsizetype from, qsizetype to)
     {
+        if constexpr (sizeof(Unit) == 1) {
+            if (to - from < literal.length)
+                return 0;
+            const char *haystack = m_buf.data();
+            if (literal.folds) {
+                FoldUpTo(to);
+                haystack = m_folded.data();
+            }
+            return CountBytes(haystack, from, to, literal.bytes, literal.rareByte);
+        }
         qint64 count = 0;
         for (qsizetype at = FindLiteral(literal, from, to); at >= 0;
              at = FindLiteral(literal, at + 1, to))
