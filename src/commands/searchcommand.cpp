@@ -76,7 +76,7 @@ TSearchOutcome TSearchCommand::BuildRows(const TSearchHooks &hooks, const QElaps
     const int count = int(files.size());
     TSearchOutcome outcome;
     outcome.rows.reserve(std::size_t(count));
-    const ResultRowFactory factory(m_options);
+    ResultRowFactory factory(m_options);
     for (int i = 0; i < count; ++i) {
         if (hooks.stopRequested && hooks.stopRequested()) {
             outcome.stopped = true;
