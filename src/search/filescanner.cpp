@@ -151,40 +151,11 @@ qsizetype RarestByteIndex(QByteArrayView bytes)
     return rarest;
 }
 
-// First occurrence of `needle` in [from, to), found through its byte at `rare`. When
-// that byte keeps turning up without the rest, memmem takes over the search.
-qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
-                    qsizetype rare)
-{
-    constexpr int kMaxFalseHits = 8;
-    const qsizetype length = needle.size();
-    const char key = needle[rare];
-    const qsizetype last = to - length + rare; // last place the key byte can have
-    int falseHits = 0;
-    for (qsizetype pos = from + rare; pos <= last;) {
-        if (falseHits == kMaxFalseHits) {
-            const qsizetype start = pos - rare;
-            const void *hit =
-                ::memmem(haystack + start, size_t(to - start), needle.data(), size_t(length));
-            return hit ? static_cast<const char *>(hit) - haystack : -1;
-        }
-        const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
-        if (!hit)
-            return -1;
-        const qsizetype at = static_cast<const char *>(hit) - haystack;
-        if (std::memcmp(haystack + at - rare, needle.data(), size_t(length)) == 0)
-            return at - rare;
-        ++falseHits;
-        pos = at + 1;
-    }
-    return -1;
-}
-
-// Counts the occurrences of `needle` in [from, to) from the place `start`, overlapping
-// ones included, testing sixteen places at once on two of its bytes (the rarest and one
-// other). One pass over the text, for literals too dense for a search per occurrence.
-qint64 CountBytesDense(const char *haystack, qsizetype start, qsizetype to, QByteArrayView needle,
-                       qsizetype rare)
+// First occurrence of `needle` in [from, to), testing sixteen places at once on two of
+// its bytes (the one at `rare` and one other). Unlike memmem it needs no set-up per
+// call, so it also serves a search resumed after each of many hits.
+qsizetype FindBytesDense(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
+                         qsizetype rare)
 {
     using Lanes = char __attribute__((vector_size(16)));
     constexpr qsizetype kLanes = sizeof(Lanes);
@@ -193,7 +164,7 @@ qint64 CountBytesDense(const char *haystack, qsizetype start, qsizetype to, QByt
     const Lanes rareKey = Lanes{} + needle[rare];
     const Lanes otherKey = Lanes{} + needle[other];
     const qsizetype lastStart = to - length;
-    qint64 count = 0;
+    qsizetype start = from;
     for (; start + kLanes - 1 <= lastStart; start += kLanes) {
         Lanes atRare;
         Lanes atOther;
@@ -206,13 +177,51 @@ qint64 CountBytesDense(const char *haystack, qsizetype start, qsizetype to, QByt
             continue;
         for (qsizetype i = 0; i < kLanes; ++i) {
             if (both[i] && std::memcmp(haystack + start + i, needle.data(), size_t(length)) == 0)
-                ++count;
+                return start + i;
         }
     }
     for (; start <= lastStart; ++start) {
         if (std::memcmp(haystack + start, needle.data(), size_t(length)) == 0)
-            ++count;
+            return start;
     }
+    return -1;
+}
+
+// First occurrence of `needle` in [from, to), found through its byte at `rare` with
+// memchr, which skips fastest over text without that byte. When that byte keeps
+// turning up without the rest, the search goes on on two bytes at once.
+qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
+                    qsizetype rare)
+{
+    constexpr int kMaxFalseHits = 8;
+    const qsizetype length = needle.size();
+    const char key = needle[rare];
+    const qsizetype last = to - length + rare; // last place the key byte can have
+    int falseHits = 0;
+    for (qsizetype pos = from + rare; pos <= last;) {
+        if (falseHits == kMaxFalseHits)
+            return FindBytesDense(haystack, pos - rare, to, needle, rare);
+        const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
+        if (!hit)
+            return -1;
+        const qsizetype at = static_cast<const char *>(hit) - haystack;
+        if (std::memcmp(haystack + at - rare, needle.data(), size_t(length)) == 0)
+            return at - rare;
+        ++falseHits;
+        pos = at + 1;
+    }
+    return -1;
+}
+
+// Counts the occurrences of `needle` in [from, to) from `start` on, overlapping ones
+// included.
+qint64 CountBytesDense(const char *haystack, qsizetype start, qsizetype to, QByteArrayView needle,
+                       qsizetype rare)
+{
+    qint64 count = 0;
+    for (qsizetype at = FindBytesDense(haystack, start, to, needle, rare); at >= 0;
+         at = FindBytesDense(haystack, at + 1, to, needle, rare))
+        ++count;
     return count;
 }
 
