@@ -3,6 +3,8 @@
 #include "commands/listviewcsv.h"
 #include "platform/codepage.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace quarrix::cli {
@@ -11,16 +13,28 @@ namespace {
 
 constexpr int kColumnCount = ResultRow::kSubItemCount + 1;
 
+bool SplitsLine(QChar c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r';
+}
+
 // Tabs and line breaks in a name would split a line of the text formats; they are
-// shown as "?", as terminal listings do.
+// shown as "?", as terminal listings do. A cell without them is shared, not copied.
 QString OneLine(const QString &cell)
 {
+    if (std::none_of(cell.cbegin(), cell.cend(), SplitsLine))
+        return cell;
     QString out = cell;
-    for (QChar &c : out) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u'?';
-    }
+    std::replace_if(out.begin(), out.end(), SplitsLine, u'?');
     return out;
+}
+
+// Appends a cell as OneLine shows it.
+void AppendOneLine(QString &line, const QString &cell)
+{
+    const qsizetype start = line.size();
+    line += cell;
+    std::replace_if(line.begin() + start, line.end(), SplitsLine, u'?');
 }
 
 QString JsonString(const QString &text)
@@ -111,11 +125,16 @@ QByteArray RowFormatter::Table(const std::vector<ResultRow> &rows)
 QByteArray RowFormatter::Tsv(const std::vector<ResultRow> &rows)
 {
     QByteArray out = platform::AnsiEncode(ResultRow::ColumnCaptions().join(u'\t')) + '\n';
+    QString line; // reused: its room stays from row to row
     for (const ResultRow &row : rows) {
-        QStringList cells;
-        for (int c = 0; c < kColumnCount; ++c)
-            cells.append(OneLine(row.ColumnText(c)));
-        out += platform::AnsiEncode(cells.join(u'\t')) + '\n';
+        line.resize(0);
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (c > 0)
+                line += u'\t';
+            AppendOneLine(line, row.ColumnText(c));
+        }
+        line += u'\n';
+        out += platform::AnsiEncode(line);
     }
     return out;
 }

@@ -23,14 +23,15 @@ ResultRowFactory::ResultRowFactory(const TOptionsRecord &options, const QLocale 
                        locale.timeFormat(QLocale::ShortFormat))
 {}
 
-ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCount) const
+ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCount)
 {
     const auto status = platform::StatusOf(path);
     ResultRow row;
     row.caption = PathHelpers::ExtractFileName(path);
     row.subItems[siDetails] = DetailsText(path);
     row.subItems[siSize] = SizeText(status ? status->size : kUnknownSize, kKilobyteMode);
-    row.subItems[siDateModified] = status ? DateText(status->modifiedMsecsSinceEpoch) : QString();
+    row.subItems[siDateModified] =
+        status ? KnownDateText(status->modifiedMsecsSinceEpoch) : QString();
     row.subItems[siLocation] = PathHelpers::LocationOf(path);
     row.subItems[siHitsCount] = hitsCount;
     row.subItems[siHash] = HashText(path);
@@ -45,6 +46,14 @@ QString ResultRowFactory::DetailsText(const QString &path) const
 QString ResultRowFactory::HashText(const QString &path) const
 {
     return m_options.DisplayFileHash ? FileSha256Text(path) : QString();
+}
+
+const QString &ResultRowFactory::KnownDateText(qint64 modifiedMsecsSinceEpoch)
+{
+    auto known = m_dateTexts.constFind(modifiedMsecsSinceEpoch);
+    if (known == m_dateTexts.cend())
+        known = m_dateTexts.insert(modifiedMsecsSinceEpoch, DateText(modifiedMsecsSinceEpoch));
+    return *known;
 }
 
 QString ResultRowFactory::DateText(qint64 modifiedMsecsSinceEpoch) const

@@ -3,6 +3,7 @@
 #include "listview/resultrow.h"
 #include "settings/optionsrecord.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 
@@ -17,7 +18,8 @@ public:
     explicit ResultRowFactory(const TOptionsRecord &options,
                               const QLocale &locale = QLocale::system());
 
-    ResultRow MakeRow(const QString &path, const QString &hitsCount) const;
+    /// Not const: the texts of the dates met so far are kept for the next rows.
+    ResultRow MakeRow(const QString &path, const QString &hitsCount);
 
     /// The Details cell: empty when the option is off or nothing applies.
     QString DetailsText(const QString &path) const;
@@ -27,9 +29,14 @@ public:
     QString DateText(qint64 modifiedMsecsSinceEpoch) const;
 
 private:
+    const QString &KnownDateText(qint64 modifiedMsecsSinceEpoch);
+
     const TOptionsRecord &m_options;
     QLocale m_locale;
     QString m_dateTimeFormat;
+    /// Date texts by time: files found together were often written at the same time,
+    /// and formatting a date is costly next to looking it up.
+    QHash<qint64, QString> m_dateTexts;
 };
 
 } // namespace quarrix

@@ -6,6 +6,9 @@
 #include "search/kelfilefind.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <future>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,6 +21,40 @@ void Report(const std::function<void(const QString &)> &status, const QString &t
 {
     if (status)
         status(text);
+}
+
+// Fills rows [begin, end); each range has a factory of its own, as a factory keeps date
+// texts.
+void MakeRowRange(ResultRowFactory &factory, const QStringList &files, const QStringList &hits,
+                  std::vector<ResultRow> &rows, qsizetype begin, qsizetype end)
+{
+    for (qsizetype i = begin; i < end; ++i)
+        rows[std::size_t(i)] = factory.MakeRow(files[i], hits[i]);
+}
+
+// Builds every row when there is no front end to report to: each row costs a status call
+// and text formatting, so the list is cut into contiguous ranges built on several
+// threads. The factories are made on this thread, which reads the system locale.
+std::vector<ResultRow> MakeRowsInParallel(const TOptionsRecord &options, const QStringList &files,
+                                          const QStringList &hits)
+{
+    constexpr qsizetype kMinRowsPerThread = 1024;
+    const qsizetype count = files.size();
+    const qsizetype threads = std::clamp<qsizetype>(
+        count / kMinRowsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<ResultRowFactory> factories(static_cast<std::size_t>(threads),
+                                            ResultRowFactory(options));
+    std::vector<ResultRow> rows(static_cast<std::size_t>(count));
+    std::vector<std::future<void>> others;
+    for (qsizetype t = 1; t < threads; ++t) {
+        others.push_back(std::async(
+            std::launch::async, MakeRowRange, std::ref(factories[std::size_t(t)]), std::cref(files),
+            std::cref(hits), std::ref(rows), count * t / threads, count * (t + 1) / threads));
+    }
+    MakeRowRange(factories[0], files, hits, rows, 0, count / threads);
+    for (std::future<void> &other : others)
+        other.get(); // passes on an exception from its thread
+    return rows;
 }
 } // namespace
 
@@ -68,15 +105,14 @@ void TSearchCommand::FilterFoundFiles(const TSearchHooks &hooks)
         m_finder.FilterFilesFoundDepth(0, m_options.MaxSearchDepth);
 }
 
-TSearchOutcome TSearchCommand::BuildRows(const TSearchHooks &hooks, const QElapsedTimer &sinceStart)
+// Builds the rows one by one on this thread, reporting progress and heeding a stop.
+void TSearchCommand::BuildRowsReporting(const TSearchHooks &hooks, TSearchOutcome &outcome) const
 {
-    Report(hooks.status, u"Processing files"_s);
     const QStringList &files = m_finder.FilesFound();
     const QStringList &hits = m_finder.MatchHitsCountList();
     const int count = int(files.size());
-    TSearchOutcome outcome;
     outcome.rows.reserve(std::size_t(count));
-    const ResultRowFactory factory(m_options);
+    ResultRowFactory factory(m_options);
     for (int i = 0; i < count; ++i) {
         if (hooks.stopRequested && hooks.stopRequested()) {
             outcome.stopped = true;
@@ -86,6 +122,17 @@ TSearchOutcome TSearchCommand::BuildRows(const TSearchHooks &hooks, const QElaps
             hooks.progress(i + 1, count);
         outcome.rows.push_back(factory.MakeRow(files[i], hits[i]));
     }
+}
+
+TSearchOutcome TSearchCommand::BuildRows(const TSearchHooks &hooks, const QElapsedTimer &sinceStart)
+{
+    Report(hooks.status, u"Processing files"_s);
+    TSearchOutcome outcome;
+    if (!hooks.progress && !hooks.stopRequested)
+        outcome.rows =
+            MakeRowsInParallel(m_options, m_finder.FilesFound(), m_finder.MatchHitsCountList());
+    else
+        BuildRowsReporting(hooks, outcome);
     if (m_options.SortSearchResults)
         ResultRowSorter().Sort(outcome.rows, 0, true);
     outcome.hitsCount = m_finder.MatchHitsCount();

@@ -76,6 +76,8 @@ public:
                               int unreadableFiles);
 
 private:
+    void BuildRowsReporting(const TSearchHooks &hooks, TSearchOutcome &outcome) const;
+
     TKelFileFind &m_finder;
     const TOptionsRecord &m_options;
 };

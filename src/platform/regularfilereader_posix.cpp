@@ -32,7 +32,11 @@ RegularFileReader::OpenResult RegularFileReader::Open(const QString &path)
     }
     m_fd = fd;
     m_size = st.st_size;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The read-ahead hint pays only for a file read in several goes; for the many small
+    // files of a search it would be one more system call each.
+    constexpr off_t kSequentialHintBytes = off_t(1) << 20;
+    if (st.st_size > kSequentialHintBytes)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return OpenResult::Opened;
 }
 

@@ -151,8 +151,45 @@ qsizetype RarestByteIndex(QByteArrayView bytes)
     return rarest;
 }
 
-// First occurrence of `needle` in [from, to), found through its byte at `rare`. When
-// that byte keeps turning up without the rest, memmem takes over the search.
+// First occurrence of `needle` in [from, to), testing sixteen places at once on two of
+// its bytes (the one at `rare` and one other). Unlike memmem it needs no set-up per
+// call, so it also serves a search resumed after each of many hits.
+qsizetype FindBytesDense(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
+                         qsizetype rare)
+{
+    using Lanes = char __attribute__((vector_size(16)));
+    constexpr qsizetype kLanes = sizeof(Lanes);
+    const qsizetype length = needle.size();
+    const qsizetype other = rare == 0 ? length - 1 : 0;
+    const Lanes rareKey = Lanes{} + needle[rare];
+    const Lanes otherKey = Lanes{} + needle[other];
+    const qsizetype lastStart = to - length;
+    qsizetype start = from;
+    for (; start + kLanes - 1 <= lastStart; start += kLanes) {
+        Lanes atRare;
+        Lanes atOther;
+        std::memcpy(&atRare, haystack + start + rare, sizeof(Lanes));
+        std::memcpy(&atOther, haystack + start + other, sizeof(Lanes));
+        const auto both = (atRare == rareKey) & (atOther == otherKey);
+        quint64 halves[2];
+        std::memcpy(halves, &both, sizeof(halves));
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (qsizetype i = 0; i < kLanes; ++i) {
+            if (both[i] && std::memcmp(haystack + start + i, needle.data(), size_t(length)) == 0)
+                return start + i;
+        }
+    }
+    for (; start <= lastStart; ++start) {
+        if (std::memcmp(haystack + start, needle.data(), size_t(length)) == 0)
+            return start;
+    }
+    return -1;
+}
+
+// First occurrence of `needle` in [from, to), found through its byte at `rare` with
+// memchr, which skips fastest over text without that byte. When that byte keeps
+// turning up without the rest, the search goes on on two bytes at once.
 qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
                     qsizetype rare)
 {
@@ -162,12 +199,8 @@ qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArr
     const qsizetype last = to - length + rare; // last place the key byte can have
     int falseHits = 0;
     for (qsizetype pos = from + rare; pos <= last;) {
-        if (falseHits == kMaxFalseHits) {
-            const qsizetype start = pos - rare;
-            const void *hit =
-                ::memmem(haystack + start, size_t(to - start), needle.data(), size_t(length));
-            return hit ? static_cast<const char *>(hit) - haystack : -1;
-        }
+        if (falseHits == kMaxFalseHits)
+            return FindBytesDense(haystack, pos - rare, to, needle, rare);
         const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
         if (!hit)
             return -1;
@@ -178,6 +211,50 @@ qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArr
         pos = at + 1;
     }
     return -1;
+}
+
+// Counts the occurrences of `needle` in [from, to) from `start` on, overlapping ones
+// included.
+qint64 CountBytesDense(const char *haystack, qsizetype start, qsizetype to, QByteArrayView needle,
+                       qsizetype rare)
+{
+    qint64 count = 0;
+    for (qsizetype at = FindBytesDense(haystack, start, to, needle, rare); at >= 0;
+         at = FindBytesDense(haystack, at + 1, to, needle, rare))
+        ++count;
+    return count;
+}
+
+// Counts the occurrences of `needle` in [from, to), overlapping ones included. A rare
+// literal is found through memchr on its rarest byte, which skips fastest over text
+// without it; once that byte turns up densely, the rest is counted in one pass.
+qint64 CountBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
+                  qsizetype rare)
+{
+    constexpr int kProbeCandidates = 16;
+    constexpr qsizetype kDenseSpan = 16 * 256; // candidates closer than 256 bytes apart
+    const qsizetype length = needle.size();
+    const char key = needle[rare];
+    const qsizetype last = to - length + rare; // last place the key byte can have
+    qint64 count = 0;
+    int candidates = 0;
+    qsizetype probeFrom = from;
+    for (qsizetype pos = from + rare; pos <= last;) {
+        const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
+        if (!hit)
+            break;
+        const qsizetype at = static_cast<const char *>(hit) - haystack;
+        if (std::memcmp(haystack + at - rare, needle.data(), size_t(length)) == 0)
+            ++count;
+        pos = at + 1;
+        if (++candidates == kProbeCandidates) {
+            if (pos - probeFrom < kDenseSpan)
+                return count + CountBytesDense(haystack, pos - rare, to, needle, rare);
+            candidates = 0;
+            probeFrom = pos;
+        }
+    }
+    return count;
 }
 
 // Search helpers per unit type: bytes of ANSI/UTF-8 text, or UTF-16 code units.
@@ -378,6 +455,16 @@ private:
 
     qint64 CountLiteral(const Literal &literal, qsizetype from, qsizetype to)
     {
+        if constexpr (sizeof(Unit) == 1) {
+            if (to - from < literal.length)
+                return 0;
+            const char *haystack = m_buf.data();
+            if (literal.folds) {
+                FoldUpTo(to);
+                haystack = m_folded.data();
+            }
+            return CountBytes(haystack, from, to, literal.bytes, literal.rareByte);
+        }
         qint64 count = 0;
         for (qsizetype at = FindLiteral(literal, from, to); at >= 0;
              at = FindLiteral(literal, at + 1, to))

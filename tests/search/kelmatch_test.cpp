@@ -452,6 +452,35 @@ TEST(KelMatchFile, OccurrencesAcrossBufferEdges)
     }
 }
 
+// Text where the literal's rarest byte turns up far more often than the literal, as
+// "u" does around "include" in source code, so that counting switches from single
+// searches to testing many places at once; occurrences overlap and differ in case.
+TEST(KelMatchFile, DenseCandidatesAndOverlappingOccurrences)
+{
+    quarrix::test::TempDir dir;
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 3 * kBuffer; ++i) {
+        bytes += QByteArray(i % 19, 'u');
+        bytes += i % 3 == 0 ? "#include <x>" : i % 3 == 1 ? "InClUdE incl" : "inclu inc ude";
+        bytes += QByteArray(i % 7, 'i');
+        bytes += i % 5 == 0 ? "\r\n" : "\n";
+    }
+    const QString text = QString::fromLatin1(bytes);
+    const struct
+    {
+        QString search;
+        Settings settings;
+    } searches[] = {
+        {u"include"_s, kCountingCase}, {u"include"_s, kCounting}, {u"ii"_s, kCountingCase},
+        {u"uu"_s, kCounting},          {u"u"_s, kCountingCase},   {u"ude"_s, kCounting},
+    };
+    for (const auto &c : searches) {
+        const int count = int(text.count(c.search, c.settings.caseSensitive ? Qt::CaseSensitive
+                                                                            : Qt::CaseInsensitive));
+        ExpectFile(dir, {"dense.txt", bytes, c.search, c.settings, count > 0, count});
+    }
+}
+
 TEST(KelMatchFile, LinesLongerThanTheBuffer)
 {
     quarrix::test::TempDir dir;
