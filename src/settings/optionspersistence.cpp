@@ -3,6 +3,7 @@
 #include "settings/kelinternetunit.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,6 +23,20 @@ bool IsMainWindowSwitch(const OptionDescriptor &option)
 {
     const auto *flag = std::get_if<bool R::*>(&option.member);
     return flag && (*flag == &R::CaseSensitive || *flag == &R::Recursive);
+}
+
+bool IsProxyOption(const OptionDescriptor &option)
+{
+    const auto *flag = std::get_if<bool R::*>(&option.member);
+    const auto *text = std::get_if<QString R::*>(&option.member);
+    return (flag && *flag == &R::UseProxyServer) ||
+           (text && (*text == &R::ProxyAddress || *text == &R::ProxyPort));
+}
+
+// Whether the option has a stored value that can be read.
+bool IsStored(TKelRegistryEnhanced &store, const OptionDescriptor &option)
+{
+    return store.GetValueDefault(ValuePath(option), QVariant()).isValid();
 }
 
 // The defaults of a first start, with the proxy options taken from the system.
@@ -61,10 +76,17 @@ void LoadOption(TKelRegistryEnhanced &store, const OptionDescriptor &option,
 
 void LoadOptionsFromRegistry(TKelRegistryEnhanced &store, TOptionsRecord &options)
 {
-    const TOptionsRecord defaults = DefaultOptions();
+    // Asking the system for its proxy settings may start the desktop's settings tool
+    // several times, which costs more than the rest of the load: it is asked only when
+    // a proxy option has no stored value, the only case that uses its answer.
+    const TOptionsRecord plainDefaults;
+    std::optional<TOptionsRecord> systemDefaults;
     for (const OptionDescriptor &option : OptionsTable::Descriptors()) {
-        if (!IsMainWindowSwitch(option))
-            LoadOption(store, option, defaults, options);
+        if (IsMainWindowSwitch(option))
+            continue;
+        if (IsProxyOption(option) && !systemDefaults && !IsStored(store, option))
+            systemDefaults = DefaultOptions();
+        LoadOption(store, option, systemDefaults ? *systemDefaults : plainDefaults, options);
     }
 }
 

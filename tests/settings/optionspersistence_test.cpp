@@ -101,3 +101,28 @@ TEST_F(OptionsPersistenceTest, ValuesEditedOutsideAreKeptInRange)
 }
 
 } // namespace
+
+TEST_F(OptionsPersistenceTest, TheSystemProxyIsAskedOnlyForAMissingProxyOption)
+{
+    // A desktop settings tool that leaves a mark each time it is started.
+    const QString marker = m_emptyPath.filePath(u"asked"_s);
+    const QString tool =
+        m_emptyPath.write(u"gsettings"_s, "#!/bin/sh\necho x >> '" + QFile::encodeName(marker) +
+                                              "'\necho \"'none'\"\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qunsetenv("http_proxy");
+
+    TOptionsRecord saved;
+    saved.ProxyAddress = u"stored.example"_s;
+    SaveOptionsToRegistry(m_store, saved);
+    TOptionsRecord loaded;
+    LoadOptionsFromRegistry(m_store, loaded);
+    EXPECT_EQ(loaded.ProxyAddress, u"stored.example"_s);
+    EXPECT_FALSE(QFile::exists(marker));
+
+    m_store.DeleteValue(u"Options\\ProxyPort"_s);
+    qputenv("http_proxy", "http://sys.example:3128");
+    LoadOptionsFromRegistry(m_store, loaded);
+    EXPECT_EQ(loaded.ProxyAddress, u"stored.example"_s);
+    EXPECT_EQ(loaded.ProxyPort, u"3128"_s);
+}
