@@ -153,5 +153,3 @@ BENCHMARK(BM_Utf16File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextLine, literal, u"timeout"_s);
 BENCHMARK_CAPTURE(BM_TextLine, wildcards, u"s*r?q*t"_s);
-
-BENCHMARK_MAIN();

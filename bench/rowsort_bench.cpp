@@ -1,6 +1,5 @@
 #include "listview/resultrowsorter.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -47,11 +46,3 @@ void BM_SortBySize(benchmark::State &state)
 
 BENCHMARK(BM_SortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortBySize)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

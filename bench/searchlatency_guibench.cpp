@@ -44,13 +44,3 @@ void BM_EventLoopGapDuringSearch(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_EventLoopGapDuringSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -3,6 +3,7 @@
 #include "settings/kelinternetunit.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,12 +34,6 @@ bool IsProxyOption(const OptionDescriptor &option)
            (text && (*text == &R::ProxyAddress || *text == &R::ProxyPort));
 }
 
-// Whether the option has a stored value that can be read.
-bool IsStored(TKelRegistryEnhanced &store, const OptionDescriptor &option)
-{
-    return store.GetValueDefault(ValuePath(option), QVariant()).isValid();
-}
-
 // The defaults of a first start, with the proxy options taken from the system.
 TOptionsRecord DefaultOptions()
 {
@@ -53,22 +48,40 @@ TOptionsRecord DefaultOptions()
     return defaults;
 }
 
-void LoadOption(TKelRegistryEnhanced &store, const OptionDescriptor &option,
-                const TOptionsRecord &defaults, TOptionsRecord &options)
+// Gives the stored value of an option, or its default when it is missing or cannot be
+// read; `defaults` is called only in that case.
+QVariant StoredOrDefault(TKelRegistryEnhanced &store, const OptionDescriptor &option,
+                         const std::function<const TOptionsRecord &()> &defaults)
 {
+    const QVariant stored = store.GetValueDefault(ValuePath(option), QVariant());
+    if (stored.isValid())
+        return stored;
+    const TOptionsRecord &record = defaults();
+    if (const auto *flag = std::get_if<bool R::*>(&option.member))
+        return record.**flag;
+    if (const auto *count = std::get_if<int R::*>(&option.member))
+        return record.**count;
+    return record.*std::get<QString R::*>(option.member);
+}
+
+void LoadOption(TKelRegistryEnhanced &store, const OptionDescriptor &option,
+                const std::function<const TOptionsRecord &()> &defaults, TOptionsRecord &options)
+{
+    const QVariant value = StoredOrDefault(store, option, defaults);
     if (const auto *flag = std::get_if<bool R::*>(&option.member)) {
         // A stored DWORD comes back as an integer: true when non-zero.
-        options.**flag = store.GetValueDefault(ValuePath(option), defaults.**flag).toBool();
+        options.**flag = value.toBool();
     } else if (const auto *count = std::get_if<int R::*>(&option.member)) {
         bool ok = false;
-        const int value = store.GetValueDefault(ValuePath(option), defaults.**count).toInt(&ok);
-        options.**count = ok ? std::clamp(value, option.minimum, option.maximum) : defaults.**count;
+        const int number = value.toInt(&ok);
+        options.**count =
+            ok ? std::clamp(number, option.minimum, option.maximum) : defaults().**count;
     } else if (const auto text = std::get<QString R::*>(option.member); text == &R::Font) {
-        const QString font = store.GetValueDefault(ValuePath(option), QString()).toString();
-        if (!font.isEmpty())
+        // A missing font text leaves the record's font as it is.
+        if (const QString font = value.toString(); !font.isEmpty())
             options.Font = font;
     } else {
-        options.*text = store.GetValueDefault(ValuePath(option), defaults.*text).toString();
+        options.*text = value.toString();
     }
 }
 
@@ -77,16 +90,21 @@ void LoadOption(TKelRegistryEnhanced &store, const OptionDescriptor &option,
 void LoadOptionsFromRegistry(TKelRegistryEnhanced &store, TOptionsRecord &options)
 {
     // Asking the system for its proxy settings may start the desktop's settings tool
-    // several times, which costs more than the rest of the load: it is asked only when
-    // a proxy option has no stored value, the only case that uses its answer.
+    // several times, which costs more than the rest of the load: it is asked the first
+    // time a proxy option has no stored value, the only case that uses its answer.
     const TOptionsRecord plainDefaults;
     std::optional<TOptionsRecord> systemDefaults;
     for (const OptionDescriptor &option : OptionsTable::Descriptors()) {
         if (IsMainWindowSwitch(option))
             continue;
-        if (IsProxyOption(option) && !systemDefaults && !IsStored(store, option))
-            systemDefaults = DefaultOptions();
-        LoadOption(store, option, systemDefaults ? *systemDefaults : plainDefaults, options);
+        const auto defaults = [&]() -> const TOptionsRecord & {
+            if (!IsProxyOption(option))
+                return plainDefaults;
+            if (!systemDefaults)
+                systemDefaults = DefaultOptions();
+            return *systemDefaults;
+        };
+        LoadOption(store, option, defaults, options);
     }
 }
 
