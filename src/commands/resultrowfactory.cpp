@@ -3,7 +3,6 @@
 #include "core/filedetails.h"
 #include "core/kelcommonunit.h"
 #include "core/pathhelpers.h"
-#include "platform/fileops.h"
 
 #include <QDateTime>
 
@@ -23,9 +22,10 @@ ResultRowFactory::ResultRowFactory(const TOptionsRecord &options, const QLocale 
                        locale.timeFormat(QLocale::ShortFormat))
 {}
 
-ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCount)
+ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCount,
+                                    const platform::FileStatus *seen)
 {
-    const auto status = platform::StatusOf(path);
+    const std::optional<platform::FileStatus> status = seen ? *seen : platform::StatusOf(path);
     ResultRow row;
     row.caption = PathHelpers::ExtractFileName(path);
     row.subItems[siDetails] = DetailsText(path);

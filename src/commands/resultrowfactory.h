@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listview/resultrow.h"
+#include "platform/fileops.h"
 #include "settings/optionsrecord.h"
 
 #include <QHash>
@@ -18,8 +19,11 @@ public:
     explicit ResultRowFactory(const TOptionsRecord &options,
                               const QLocale &locale = QLocale::system());
 
-    /// Not const: the texts of the dates met so far are kept for the next rows.
-    ResultRow MakeRow(const QString &path, const QString &hitsCount);
+    /// Not const: the texts of the dates met so far are kept for the next rows. The size
+    /// and date come from `seen` when the file's status was taken a moment before (when
+    /// its content was tested), else from the disk.
+    ResultRow MakeRow(const QString &path, const QString &hitsCount,
+                      const platform::FileStatus *seen = nullptr);
 
     /// The Details cell: empty when the option is off or nothing applies.
     QString DetailsText(const QString &path) const;

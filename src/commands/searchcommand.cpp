@@ -25,21 +25,32 @@ void Report(const std::function<void(const QString &)> &status, const QString &t
 
 // Fills rows [begin, end); each range has a factory of its own, as a factory keeps date
 // texts.
-void MakeRowRange(ResultRowFactory &factory, const QStringList &files, const QStringList &hits,
-                  std::vector<ResultRow> &rows, qsizetype begin, qsizetype end)
+// The status the finder took of the i-th found file when it tested its content, if any.
+const platform::FileStatus *StatusSeen(const TKelFileFind &finder, qsizetype i)
 {
-    for (qsizetype i = begin; i < end; ++i)
-        rows[std::size_t(i)] = factory.MakeRow(files[i], hits[i]);
+    const auto &seen = finder.StatusesSeen();
+    if (seen.empty() || !seen[std::size_t(i)])
+        return nullptr;
+    return &*seen[std::size_t(i)];
 }
 
-// Builds every row when there is no front end to report to: each row costs a status call
-// and text formatting, so the list is cut into contiguous ranges built on several
-// threads. The factories are made on this thread, which reads the system locale.
-std::vector<ResultRow> MakeRowsInParallel(const TOptionsRecord &options, const QStringList &files,
-                                          const QStringList &hits)
+void MakeRowRange(ResultRowFactory &factory, const TKelFileFind &finder,
+                  std::vector<ResultRow> &rows, qsizetype begin, qsizetype end)
+{
+    const QStringList &files = finder.FilesFound();
+    const QStringList &hits = finder.MatchHitsCountList();
+    for (qsizetype i = begin; i < end; ++i)
+        rows[std::size_t(i)] = factory.MakeRow(files[i], hits[i], StatusSeen(finder, i));
+}
+
+// Builds every row when there is no front end to report to: each row costs text
+// formatting and, for a file whose content was not tested, a status call, so the list is cut into
+// contiguous ranges built on several threads. The factories are made on this thread, which reads
+// the system locale.
+std::vector<ResultRow> MakeRowsInParallel(const TOptionsRecord &options, const TKelFileFind &finder)
 {
     constexpr qsizetype kMinRowsPerThread = 1024;
-    const qsizetype count = files.size();
+    const qsizetype count = finder.FilesFound().size();
     const qsizetype threads = std::clamp<qsizetype>(
         count / kMinRowsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<ResultRowFactory> factories(static_cast<std::size_t>(threads),
@@ -48,10 +59,10 @@ std::vector<ResultRow> MakeRowsInParallel(const TOptionsRecord &options, const Q
     std::vector<std::future<void>> others;
     for (qsizetype t = 1; t < threads; ++t) {
         others.push_back(std::async(
-            std::launch::async, MakeRowRange, std::ref(factories[std::size_t(t)]), std::cref(files),
-            std::cref(hits), std::ref(rows), count * t / threads, count * (t + 1) / threads));
+            std::launch::async, MakeRowRange, std::ref(factories[std::size_t(t)]),
+            std::cref(finder), std::ref(rows), count * t / threads, count * (t + 1) / threads));
     }
-    MakeRowRange(factories[0], files, hits, rows, 0, count / threads);
+    MakeRowRange(factories[0], finder, rows, 0, count / threads);
     for (std::future<void> &other : others)
         other.get(); // passes on an exception from its thread
     return rows;
@@ -120,7 +131,7 @@ void TSearchCommand::BuildRowsReporting(const TSearchHooks &hooks, TSearchOutcom
         }
         if (hooks.progress)
             hooks.progress(i + 1, count);
-        outcome.rows.push_back(factory.MakeRow(files[i], hits[i]));
+        outcome.rows.push_back(factory.MakeRow(files[i], hits[i], StatusSeen(m_finder, i)));
     }
 }
 
@@ -129,8 +140,7 @@ TSearchOutcome TSearchCommand::BuildRows(const TSearchHooks &hooks, const QElaps
     Report(hooks.status, u"Processing files"_s);
     TSearchOutcome outcome;
     if (!hooks.progress && !hooks.stopRequested)
-        outcome.rows =
-            MakeRowsInParallel(m_options, m_finder.FilesFound(), m_finder.MatchHitsCountList());
+        outcome.rows = MakeRowsInParallel(m_options, m_finder);
     else
         BuildRowsReporting(hooks, outcome);
     if (m_options.SortSearchResults)

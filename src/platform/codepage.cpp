@@ -85,33 +85,34 @@ QString AnsiDecode(QByteArrayView bytes)
 
 QByteArray AnsiEncode(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() * 3);
     const qsizetype n = text.size();
+    QByteArray out(n * 3, Qt::Uninitialized); // never more than three bytes per code unit
+    char *dst = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            out.append(char(c));
+            *dst++ = char(c);
         } else if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *dst++ = char(0xC0 | (c >> 6));
+            *dst++ = char(0x80 | (c & 0x3F));
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1].isLowSurrogate()) {
             const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             ++i;
-            out.append(char(0xF0 | (code >> 18)));
-            out.append(char(0x80 | ((code >> 12) & 0x3F)));
-            out.append(char(0x80 | ((code >> 6) & 0x3F)));
-            out.append(char(0x80 | (code & 0x3F)));
+            *dst++ = char(0xF0 | (code >> 18));
+            *dst++ = char(0x80 | ((code >> 12) & 0x3F));
+            *dst++ = char(0x80 | ((code >> 6) & 0x3F));
+            *dst++ = char(0x80 | (code & 0x3F));
         } else if (c >= kEscapeBase && c <= 0xDCFF) {
-            out.append(char(0x80 + (c - kEscapeBase)));
+            *dst++ = char(0x80 + (c - kEscapeBase));
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            out.append('?');
+            *dst++ = '?';
         } else {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *dst++ = char(0xE0 | (c >> 12));
+            *dst++ = char(0x80 | ((c >> 6) & 0x3F));
+            *dst++ = char(0x80 | (c & 0x3F));
         }
     }
+    out.truncate(dst - out.constData());
     return out;
 }
 

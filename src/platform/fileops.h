@@ -20,6 +20,9 @@ struct FileStatus
 /// The status of a path (links followed), or nothing when it cannot be read.
 std::optional<FileStatus> StatusOf(const QString &path);
 
+/// The status of an open file descriptor, or nothing when it cannot be read.
+std::optional<FileStatus> StatusOfDescriptor(int fileDescriptor);
+
 /// Whether the current user may write the file (the "read-only" attribute, inverted);
 /// a file without any write permission bit is read-only for every user.
 bool IsWritableByUser(const QString &path);

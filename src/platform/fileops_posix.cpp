@@ -10,12 +10,10 @@
 
 namespace quarrix::platform {
 
-std::optional<FileStatus> StatusOf(const QString &path)
+namespace {
+
+FileStatus StatusFromStat(const struct stat &st)
 {
-    struct stat st
-    {};
-    if (::stat(EncodePath(path).constData(), &st) != 0)
-        return std::nullopt;
     FileStatus status;
     status.isRegularFile = S_ISREG(st.st_mode);
     status.isDirectory = S_ISDIR(st.st_mode);
@@ -26,6 +24,26 @@ std::optional<FileStatus> StatusOf(const QString &path)
     status.ownerId = st.st_uid;
     status.groupId = st.st_gid;
     return status;
+}
+
+} // namespace
+
+std::optional<FileStatus> StatusOf(const QString &path)
+{
+    struct stat st
+    {};
+    if (::stat(EncodePath(path).constData(), &st) != 0)
+        return std::nullopt;
+    return StatusFromStat(st);
+}
+
+std::optional<FileStatus> StatusOfDescriptor(int fileDescriptor)
+{
+    struct stat st
+    {};
+    if (::fstat(fileDescriptor, &st) != 0)
+        return std::nullopt;
+    return StatusFromStat(st);
 }
 
 bool IsWritableByUser(const QString &path)

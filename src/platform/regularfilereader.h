@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops.h"
+
 #include <QString>
 
 namespace quarrix::platform {
@@ -22,17 +24,32 @@ public:
     RegularFileReader(const RegularFileReader &) = delete;
     RegularFileReader &operator=(const RegularFileReader &) = delete;
 
-    OpenResult Open(const QString &path);
+    /// How much is known of a path before it is opened.
+    enum class PathOrigin
+    {
+        /// Anything: its type is tested before it is opened.
+        Unknown,
+        /// A directory listing showed a regular file that is not a link. It is opened
+        /// at once, without following a link put in its place since (such a path is
+        /// then treated as `Unknown`); anything else found open is closed unread.
+        ListedPlainFile
+    };
+
+    OpenResult Open(const QString &path, PathOrigin origin = PathOrigin::Unknown);
     /// The size the file had when it was opened.
-    qint64 Size() const { return m_size; }
+    qint64 Size() const { return m_status.size; }
+    /// The status of the open file, taken when it was opened.
+    const FileStatus &Status() const { return m_status; }
     /// Reads until `capacity` bytes are read or the file ends; -1 on a read error.
     qint64 Read(char *buffer, qint64 capacity);
     /// Moves the read position to `offset` bytes from the start.
     bool Seek(qint64 offset);
 
 private:
+    OpenResult OpenFlags(const QByteArray &name, int extraFlags);
+
     int m_fd = -1;
-    qint64 m_size = 0;
+    FileStatus m_status;
 };
 
 } // namespace quarrix::platform

@@ -1,6 +1,7 @@
 #include "platform/regularfilereader.h"
 
-#include <QFile>
+#include "platform/codepage.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,28 +15,41 @@ RegularFileReader::~RegularFileReader()
         ::close(m_fd);
 }
 
-RegularFileReader::OpenResult RegularFileReader::Open(const QString &path)
+RegularFileReader::OpenResult RegularFileReader::Open(const QString &path, PathOrigin origin)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodePath(path);
+    if (origin == PathOrigin::ListedPlainFile) {
+        const OpenResult result = OpenFlags(name, O_NOFOLLOW);
+        if (result != OpenResult::Failed || errno != ELOOP)
+            return result;
+    }
+    // A type test first keeps devices unopened: opening one may have side effects.
     struct stat st
     {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return OpenResult::NotRegularFile;
-    // O_NONBLOCK: should the path have become a FIFO since the test above, opening it
-    // must still not wait for a writer; the second test below then turns it away.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return OpenFlags(name, 0);
+}
+
+// O_NONBLOCK: should the path have become a FIFO since it was listed or tested, opening
+// it must still not wait for a writer; the test after opening turns it away.
+RegularFileReader::OpenResult RegularFileReader::OpenFlags(const QByteArray &name, int extraFlags)
+{
+    const int fd =
+        ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags);
     if (fd < 0)
         return OpenResult::Failed;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<FileStatus> status = StatusOfDescriptor(fd);
+    if (!status || !status->isRegularFile) {
         ::close(fd);
         return OpenResult::NotRegularFile;
     }
     m_fd = fd;
-    m_size = st.st_size;
+    m_status = *status;
     // The read-ahead hint pays only for a file read in several goes; for the many small
     // files of a search it would be one more system call each.
-    constexpr off_t kSequentialHintBytes = off_t(1) << 20;
-    if (st.st_size > kSequentialHintBytes)
+    constexpr qint64 kSequentialHintBytes = qint64(1) << 20;
+    if (m_status.size > kSequentialHintBytes)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return OpenResult::Opened;
 }

@@ -70,13 +70,14 @@ void ContentTester::WorkLoop()
 void ContentTester::Test(ContentTestJob &job) const
 {
     try {
-        const TKelMatchFileResult result = m_matcher.MatchFile(job.path);
+        TKelMatchFileResult result = m_matcher.MatchFile(job.path, job.origin);
         if (result.readFailed)
             job.outcome = ContentTestJob::Outcome::Unreadable;
         else
             job.outcome = result.matched ? ContentTestJob::Outcome::Matched
                                          : ContentTestJob::Outcome::NotMatched;
         job.hitsCount = result.hitsCount;
+        job.status = std::move(result.status);
     } catch (const std::exception &) {
         // A file whose test ran out of memory (or failed otherwise) could not be
         // examined: it is counted with the unreadable files instead of ending the run.

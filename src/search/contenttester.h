@@ -24,8 +24,11 @@ struct ContentTestJob
     };
 
     QString path;
+    FileScanner::PathOrigin origin = FileScanner::PathOrigin::Unknown;
     Outcome outcome = Outcome::Pending;
     int hitsCount = 0;
+    /// The status of a tested file, taken when it was opened.
+    std::optional<platform::FileStatus> status;
 };
 
 /// Tests file contents with the matcher on a pool of threads (as many as the hardware

@@ -475,8 +475,8 @@ private:
     // Keeps an ASCII-lower-cased copy of the buffer for case-insensitive literal search.
     void FoldUpTo(qsizetype end)
     {
-        if (m_folded.size() < m_buf.size())
-            m_folded.resize(m_buf.size());
+        if (m_folded.size() < size_t(end))
+            m_folded.resize(size_t(end));
         if (end > m_foldedTo) {
             AsciiLowerCopy(m_buf.data() + m_foldedTo, m_folded.data() + m_foldedTo,
                            end - m_foldedTo);
@@ -683,29 +683,33 @@ bool FileScanner::LooksBinary(QByteArrayView head)
 }
 
 FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern &pattern,
-                                      bool skipBinary)
+                                      bool skipBinary, PathOrigin origin)
 {
     RegularFileReader reader;
-    switch (reader.Open(path)) {
+    switch (reader.Open(path, origin)) {
     case RegularFileReader::OpenResult::NotRegularFile:
         return {};
     case RegularFileReader::OpenResult::Failed:
-        return {false, 0, true};
+        return {false, 0, true, std::nullopt};
     case RegularFileReader::OpenResult::Opened:
         break;
     }
-    // Small files get a buffer of their size; the first read covers the byte-order mark
-    // and the bytes of the binary test.
-    const qsizetype bufferBytes =
+    // Each thread keeps its buffer from file to file, so that the many small files of a
+    // search cost no allocation. The first read is sized to the file (at least
+    // kMinBufferBytes, which covers the byte-order mark and the binary test).
+    thread_local std::vector<char> bytes;
+    const qsizetype firstRead =
         std::clamp(reader.Size() + 1, qint64(kMinBufferBytes), qint64(kBufferBytes));
-    std::vector<char> bytes(size_t(bufferBytes), 0);
-    const qint64 filled = reader.Read(bytes.data(), bufferBytes);
+    if (qsizetype(bytes.size()) < firstRead)
+        bytes.resize(size_t(firstRead));
+    const qint64 filled = reader.Read(bytes.data(), firstRead);
+    const Result unreadable{false, 0, true, reader.Status()};
     if (filled < 0)
-        return {false, 0, true};
-    const bool atEnd = filled < bufferBytes;
+        return unreadable;
+    const bool atEnd = filled < firstRead;
     const QByteArrayView head(bytes.data(), filled);
     if (skipBinary && LooksBinary(head))
-        return {};
+        return {false, 0, false, reader.Status()};
 
     const TextEncoding encoding = TextCodec::DetectEncoding(head);
     const qsizetype bom = TextCodec::BomLength(encoding);
@@ -718,15 +722,15 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
         ok = scanner.Run();
     } else {
         Utf16Source source(reader, encoding == TextEncoding::Utf16BE, bom);
-        std::vector<char16_t> units(size_t(bufferBytes / 2 + 1));
+        std::vector<char16_t> units(size_t(firstRead / 2 + 1));
         const qsizetype converted = source.Convert(head.sliced(bom), atEnd, units.data());
         LineScanner<char16_t, Utf16Source> scanner(units, converted, 0, atEnd, source, encoding,
                                                    tester, pattern);
         ok = scanner.Run();
     }
     if (!ok)
-        return {false, 0, true};
-    return {tester.Matched(), tester.Hits(), false};
+        return unreadable;
+    return {tester.Matched(), tester.Hits(), false, reader.Status()};
 }
 
 } // namespace quarrix

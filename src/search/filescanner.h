@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/regularfilereader.h"
 #include "search/wildcardpattern.h"
 
 #include <QByteArrayView>
@@ -26,10 +27,15 @@ public:
         bool matched = false;
         qint64 hits = 0;
         bool readFailed = false;
+        /// The file's status when it was opened; nothing when it was not.
+        std::optional<platform::FileStatus> status;
     };
 
+    using PathOrigin = platform::RegularFileReader::PathOrigin;
+
     /// A path that is not a regular file (or a link to one) gives an empty result.
-    static Result Scan(const QString &path, const WildcardPattern &pattern, bool skipBinary);
+    static Result Scan(const QString &path, const WildcardPattern &pattern, bool skipBinary,
+                       PathOrigin origin = PathOrigin::Unknown);
 
     /// A NUL byte among the first bytes marks a binary file, unless a UTF-16
     /// byte-order mark opens it.

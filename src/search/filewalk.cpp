@@ -109,7 +109,7 @@ void FileWalk::TakeFiles(const QString &prefix, const DirListing &listing, Start
             if (!platform::FileMask::Matches(m_settings.masks[m], entry.name))
                 continue;
             if (!job)
-                job = JobFor(prefix + entry.name, entry.kind);
+                job = JobFor(prefix + entry.name, entry);
             finds.perMask[size_t(m)].push_back(job);
         }
     }
@@ -143,8 +143,9 @@ void FileWalk::EnterSubdirectories(const QString &prefix, const DirListing &list
 // The job of a found entry. Without a content search every entry is found as it is; with
 // one, only regular files are tested (devices, pipes and sockets are never opened, and
 // directories have no text).
-ContentTestJob *FileWalk::JobFor(const QString &path, EntryKind kind)
+ContentTestJob *FileWalk::JobFor(const QString &path, const DirEntry &entry)
 {
+    const EntryKind kind = entry.kind;
     if (m_tester && kind == EntryKind::RegularFile && m_settings.startDirs.size() > 1) {
         if (ContentTestJob *known = m_jobsByPath.value(path))
             return known;
@@ -158,6 +159,8 @@ ContentTestJob *FileWalk::JobFor(const QString &path, EntryKind kind)
     } else {
         if (m_settings.startDirs.size() > 1)
             m_jobsByPath.insert(path, &job);
+        if (!entry.isLink)
+            job.origin = FileScanner::PathOrigin::ListedPlainFile;
         m_tester->Submit(&job);
     }
     return &job;
@@ -193,8 +196,12 @@ bool FileWalk::Emit(const std::vector<ContentTestJob *> &jobs, FoundFileList &ou
         out.filesFound.append(job->path);
         try {
             out.matchHitsCountList.append(HitsText(job->hitsCount));
+            out.statusesSeen.push_back(job->status);
         } catch (const std::bad_alloc &) {
-            out.filesFound.removeLast(); // keeps both lists of the same length
+            // keeps the lists of the same length
+            out.filesFound.removeLast();
+            if (out.matchHitsCountList.size() > out.filesFound.size())
+                out.matchHitsCountList.removeLast();
             throw;
         }
         out.matchHitsCount += job->hitsCount;

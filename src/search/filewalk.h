@@ -36,6 +36,10 @@ struct FoundFileList
 {
     QStringList filesFound;
     QStringList matchHitsCountList;
+    /// Either empty or one entry per found file: its status when its content was
+    /// tested (nothing for a file that was not opened), so that listing it needs no
+    /// second look at the disk.
+    std::vector<std::optional<platform::FileStatus>> statusesSeen;
     qint64 matchHitsCount = 0;
     int unreadableFilesCount = 0;
 };
@@ -73,7 +77,7 @@ private:
                    StartDirFinds &finds);
     void EnterSubdirectories(const QString &prefix, const platform::DirListing &listing,
                              StartDirFinds &finds);
-    ContentTestJob *JobFor(const QString &path, platform::EntryKind kind);
+    ContentTestJob *JobFor(const QString &path, const platform::DirEntry &entry);
     bool IsOnWalkPath(const platform::DirectoryId &id) const;
     bool StopRequested() const;
     void CountUnreadable(FoundFileList &out) const;

@@ -152,6 +152,7 @@ void TKelFileFind::SetFilesFound(const QStringList &value)
 {
     m_found.filesFound = value;
     m_found.matchHitsCountList = QStringList(value.size(), u"0"_s);
+    m_found.statusesSeen.clear();
     m_found.matchHitsCount = 0;
 }
 
@@ -241,6 +242,8 @@ int TKelFileFind::RemoveFoundIf(const std::function<bool(const QString &)> &remo
         }
         kept.filesFound.append(m_found.filesFound[i]);
         kept.matchHitsCountList.append(m_found.matchHitsCountList[i]);
+        if (!m_found.statusesSeen.empty())
+            kept.statusesSeen.push_back(m_found.statusesSeen[size_t(i)]);
     }
     const int removed = int(m_found.filesFound.size() - kept.filesFound.size());
     m_found = std::move(kept);

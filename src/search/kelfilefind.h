@@ -146,6 +146,12 @@ public:
     void SetFilesFound(const QStringList &value);
     const QStringList &MatchHitsCountList() const { return m_found.matchHitsCountList; }
     qint64 MatchHitsCount() const { return m_found.matchHitsCount; }
+    /// Empty, or the status of each found file when its content was tested (nothing for
+    /// a file that was not opened), in the order of FilesFound.
+    const std::vector<std::optional<platform::FileStatus>> &StatusesSeen() const
+    {
+        return m_found.statusesSeen;
+    }
     /// Milliseconds taken by the last run.
     qint64 ExecutionTime() const { return m_executionTime; }
     /// Files of the last run whose content could not be read; they were skipped.

@@ -98,10 +98,10 @@ bool TKelMatch::Match()
     return matched;
 }
 
-TKelMatchFileResult TKelMatch::MatchFile(const QString &path) const
+TKelMatchFileResult TKelMatch::MatchFile(const QString &path, FileScanner::PathOrigin origin) const
 {
-    const FileScanner::Result result = FileScanner::Scan(path, FCompiled, FSkipBinaryFile);
-    return {result.matched, SaturatedCount(result.hits), result.readFailed};
+    const FileScanner::Result result = FileScanner::Scan(path, FCompiled, FSkipBinaryFile, origin);
+    return {result.matched, SaturatedCount(result.hits), result.readFailed, result.status};
 }
 
 } // namespace quarrix

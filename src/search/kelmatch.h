@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/filescanner.h"
 #include "search/kelbreakapart.h"
 #include "search/wildcardpattern.h"
 
@@ -14,6 +15,8 @@ struct TKelMatchFileResult
     bool matched = false;
     int hitsCount = 0;
     bool readFailed = false; ///< the file exists but could not be opened or read
+    /// The file's status when it was opened; nothing when it was not.
+    std::optional<platform::FileStatus> status;
 };
 
 /// Decides whether a text, or the text of one or more files, holds a line that matches
@@ -55,7 +58,9 @@ public:
     /// Tests the source and sets HitsCount and ReadFailures.
     bool Match();
     /// Tests one file with the current settings. Thread-safe.
-    TKelMatchFileResult MatchFile(const QString &path) const;
+    TKelMatchFileResult
+    MatchFile(const QString &path,
+              FileScanner::PathOrigin origin = FileScanner::PathOrigin::Unknown) const;
 
 private:
     void Compile();

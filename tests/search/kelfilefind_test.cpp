@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -524,4 +525,36 @@ TEST(KelFileFind, StoppedContentSearchKeepsAPrefixOfTheFullResult)
     EXPECT_LT(found.size(), full.size());
     EXPECT_EQ(found, full.mid(0, found.size()));
     EXPECT_EQ(finder.MatchHitsCountList().size(), found.size());
+}
+
+TEST(KelFileFind, ContentSearchOpensEveryNameAndKeepsEachFoundFilesStatus)
+{
+    TempDir dir;
+    dir.write(u"a.txt"_s, "hit");
+    dir.write(u"a.~txt"_s, "hit hit");
+    // A name that is not UTF-8 must reach the file system as its exact bytes.
+    const QByteArray latinName = QFile::encodeName(dir.path()) + "/\xe9t\xe9.txt";
+    QFile latin;
+    ASSERT_TRUE(latin.open(::open(latinName.constData(), O_WRONLY | O_CREAT, 0644),
+                           QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    latin.write("hit and hit again");
+    latin.close();
+    MakeLink(dir, "a.txt", u"link.txt"_s);
+    TKelFileFind finder;
+    finder.SetMatchEnabled(true);
+    finder.SetMatchHitsCountEnabled(true);
+    finder.SetMatchString(u"hit"_s);
+    EXPECT_EQ(Find(finder, dir, u"*"_s).size(), 4);
+    EXPECT_EQ(finder.UnreadableFilesCount(), 0);
+    EXPECT_EQ(finder.MatchHitsCount(), 6);
+
+    // The statuses taken when the files were tested follow the list through a filter.
+    EXPECT_EQ(finder.FilterFilesFoundBackup(), 1);
+    const QStringList found = finder.FilesFound();
+    ASSERT_EQ(finder.StatusesSeen().size(), size_t(found.size()));
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const auto &seen = finder.StatusesSeen()[size_t(i)];
+        ASSERT_TRUE(seen.has_value()) << found[i].toStdString();
+        EXPECT_EQ(seen->size, found[i].contains(QChar(0xDCE9)) ? 17 : 3);
+    }
 }
