@@ -3,9 +3,9 @@
 #include "core/textcodec.h"
 #include "platform/regularfilereader.h"
 #include "search/linetester.h"
+#include "search/literalsearch.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -94,168 +94,6 @@ private:
     int m_oddByte = -1;
     std::vector<char> m_raw;
 };
-
-// Lower-cases the ASCII letters of `count` bytes, eight at a time: a byte gets bit 5
-// set when it is below 0x80 and between 'A' and 'Z'.
-void AsciiLowerCopy(const char *src, char *dst, qsizetype count)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kHigh = 0x8080808080808080ULL;
-    qsizetype i = 0;
-    for (; i + 8 <= count; i += 8) {
-        quint64 x;
-        std::memcpy(&x, src + i, 8);
-        const quint64 low7 = x & ~kHigh;
-        const quint64 aboveZ = low7 + (0x7F - 'Z') * kOnes;
-        const quint64 atLeastA = low7 + (0x80 - 'A') * kOnes;
-        const quint64 upper = (atLeastA ^ aboveZ) & ~x & kHigh;
-        x |= upper >> 2;
-        std::memcpy(dst + i, &x, 8);
-    }
-    for (; i < count; ++i) {
-        const char c = src[i];
-        dst[i] = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
-    }
-}
-
-// How common a byte is in text, roughly: the literal search looks for the literal's
-// least common byte with memchr and compares the rest, which needs no set-up per call
-// (unlike memmem) and skips fast over text without that byte.
-constexpr std::array<quint8, 256> ByteCommonness()
-{
-    std::array<quint8, 256> score{};
-    for (int b = 0; b < 256; ++b)
-        score[b] = b < 0x20 ? 10 : b >= 0x80 ? 40 : 90;
-    const char letters[] = "etaoinshrdlcumwfgypbvkjxqz";
-    for (int i = 0; letters[i]; ++i) {
-        score[quint8(letters[i])] = quint8(250 - 8 * i);
-        score[quint8(letters[i] - 0x20)] = quint8((250 - 8 * i) / 2);
-    }
-    for (int b = '0'; b <= '9'; ++b)
-        score[b] = 120;
-    for (const char c : {' ', '\t'})
-        score[quint8(c)] = 255;
-    for (const char c : {'.', ',', ';', ':', '_', '-', '/', '(', ')', '=', '"', '\''})
-        score[quint8(c)] = 110;
-    return score;
-}
-
-qsizetype RarestByteIndex(QByteArrayView bytes)
-{
-    static constexpr std::array<quint8, 256> kCommonness = ByteCommonness();
-    qsizetype rarest = 0;
-    for (qsizetype i = 1; i < bytes.size(); ++i) {
-        if (kCommonness[quint8(bytes[i])] < kCommonness[quint8(bytes[rarest])])
-            rarest = i;
-    }
-    return rarest;
-}
-
-// First occurrence of `needle` in [from, to), testing sixteen places at once on two of
-// its bytes (the one at `rare` and one other). Unlike memmem it needs no set-up per
-// call, so it also serves a search resumed after each of many hits.
-qsizetype FindBytesDense(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
-                         qsizetype rare)
-{
-    using Lanes = char __attribute__((vector_size(16)));
-    constexpr qsizetype kLanes = sizeof(Lanes);
-    const qsizetype length = needle.size();
-    const qsizetype other = rare == 0 ? length - 1 : 0;
-    const Lanes rareKey = Lanes{} + needle[rare];
-    const Lanes otherKey = Lanes{} + needle[other];
-    const qsizetype lastStart = to - length;
-    qsizetype start = from;
-    for (; start + kLanes - 1 <= lastStart; start += kLanes) {
-        Lanes atRare;
-        Lanes atOther;
-        std::memcpy(&atRare, haystack + start + rare, sizeof(Lanes));
-        std::memcpy(&atOther, haystack + start + other, sizeof(Lanes));
-        const auto both = (atRare == rareKey) & (atOther == otherKey);
-        quint64 halves[2];
-        std::memcpy(halves, &both, sizeof(halves));
-        if ((halves[0] | halves[1]) == 0)
-            continue;
-        for (qsizetype i = 0; i < kLanes; ++i) {
-            if (both[i] && std::memcmp(haystack + start + i, needle.data(), size_t(length)) == 0)
-                return start + i;
-        }
-    }
-    for (; start <= lastStart; ++start) {
-        if (std::memcmp(haystack + start, needle.data(), size_t(length)) == 0)
-            return start;
-    }
-    return -1;
-}
-
-// First occurrence of `needle` in [from, to), found through its byte at `rare` with
-// memchr, which skips fastest over text without that byte. When that byte keeps
-// turning up without the rest, the search goes on on two bytes at once.
-qsizetype FindBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
-                    qsizetype rare)
-{
-    constexpr int kMaxFalseHits = 8;
-    const qsizetype length = needle.size();
-    const char key = needle[rare];
-    const qsizetype last = to - length + rare; // last place the key byte can have
-    int falseHits = 0;
-    for (qsizetype pos = from + rare; pos <= last;) {
-        if (falseHits == kMaxFalseHits)
-            return FindBytesDense(haystack, pos - rare, to, needle, rare);
-        const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
-        if (!hit)
-            return -1;
-        const qsizetype at = static_cast<const char *>(hit) - haystack;
-        if (std::memcmp(haystack + at - rare, needle.data(), size_t(length)) == 0)
-            return at - rare;
-        ++falseHits;
-        pos = at + 1;
-    }
-    return -1;
-}
-
-// Counts the occurrences of `needle` in [from, to) from `start` on, overlapping ones
-// included.
-qint64 CountBytesDense(const char *haystack, qsizetype start, qsizetype to, QByteArrayView needle,
-                       qsizetype rare)
-{
-    qint64 count = 0;
-    for (qsizetype at = FindBytesDense(haystack, start, to, needle, rare); at >= 0;
-         at = FindBytesDense(haystack, at + 1, to, needle, rare))
-        ++count;
-    return count;
-}
-
-// Counts the occurrences of `needle` in [from, to), overlapping ones included. A rare
-// literal is found through memchr on its rarest byte, which skips fastest over text
-// without it; once that byte turns up densely, the rest is counted in one pass.
-qint64 CountBytes(const char *haystack, qsizetype from, qsizetype to, QByteArrayView needle,
-                  qsizetype rare)
-{
-    constexpr int kProbeCandidates = 16;
-    constexpr qsizetype kDenseSpan = 16 * 256; // candidates closer than 256 bytes apart
-    const qsizetype length = needle.size();
-    const char key = needle[rare];
-    const qsizetype last = to - length + rare; // last place the key byte can have
-    qint64 count = 0;
-    int candidates = 0;
-    qsizetype probeFrom = from;
-    for (qsizetype pos = from + rare; pos <= last;) {
-        const void *hit = std::memchr(haystack + pos, key, size_t(last + 1 - pos));
-        if (!hit)
-            break;
-        const qsizetype at = static_cast<const char *>(hit) - haystack;
-        if (std::memcmp(haystack + at - rare, needle.data(), size_t(length)) == 0)
-            ++count;
-        pos = at + 1;
-        if (++candidates == kProbeCandidates) {
-            if (pos - probeFrom < kDenseSpan)
-                return count + CountBytesDense(haystack, pos - rare, to, needle, rare);
-            candidates = 0;
-            probeFrom = pos;
-        }
-    }
-    return count;
-}
 
 // Search helpers per unit type: bytes of ANSI/UTF-8 text, or UTF-16 code units.
 qsizetype FindUnit(const char *buf, qsizetype from, qsizetype to, char c)
@@ -380,11 +218,10 @@ public:
 private:
     struct Literal
     {
-        QString text;           // UTF-16 units
-        QByteArray bytes;       // its bytes in an ANSI or UTF-8 file (lower case when folding)
-        bool folds = false;     // compared without regard to ASCII case
-        qsizetype length = 0;   // in units of the buffer
-        qsizetype rareByte = 0; // index of the byte the search looks for first
+        QString text;         // UTF-16 units
+        bool folds = false;   // compared without regard to ASCII case
+        qsizetype length = 0; // in units of the buffer
+        LiteralSearch bytes;  // its search in the bytes of an ANSI or UTF-8 file
     };
 
     void PrepareLiteral(const QString &text, bool ignoreCase, Literal &literal) const
@@ -393,9 +230,10 @@ private:
         literal.folds = ignoreCase &&
                         std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
         if constexpr (sizeof(Unit) == 1) {
-            literal.bytes = TextCodec::Encode(text, TextEncoding::Utf8);
-            literal.length = literal.bytes.size();
-            literal.rareByte = RarestByteIndex(literal.bytes);
+            const QByteArray bytes = TextCodec::Encode(text, TextEncoding::Utf8);
+            literal.length = bytes.size();
+            if (!bytes.isEmpty())
+                literal.bytes = LiteralSearch(bytes, literal.folds);
         } else {
             literal.length = text.size();
         }
@@ -406,12 +244,7 @@ private:
         if (to - from < literal.length)
             return -1;
         if constexpr (sizeof(Unit) == 1) {
-            const char *haystack = m_buf.data();
-            if (literal.folds) {
-                FoldUpTo(to);
-                haystack = m_folded.data();
-            }
-            return FindBytes(haystack, from, to, literal.bytes, literal.rareByte);
+            return literal.bytes.Find(m_buf.data(), from, to);
         } else {
             // Qt's case folding finds every ASCII-case match, and possibly a few more.
             const qsizetype at =
@@ -458,30 +291,13 @@ private:
         if constexpr (sizeof(Unit) == 1) {
             if (to - from < literal.length)
                 return 0;
-            const char *haystack = m_buf.data();
-            if (literal.folds) {
-                FoldUpTo(to);
-                haystack = m_folded.data();
-            }
-            return CountBytes(haystack, from, to, literal.bytes, literal.rareByte);
+            return literal.bytes.Count(m_buf.data(), from, to);
         }
         qint64 count = 0;
         for (qsizetype at = FindLiteral(literal, from, to); at >= 0;
              at = FindLiteral(literal, at + 1, to))
             ++count;
         return count;
-    }
-
-    // Keeps an ASCII-lower-cased copy of the buffer for case-insensitive literal search.
-    void FoldUpTo(qsizetype end)
-    {
-        if (m_folded.size() < size_t(end))
-            m_folded.resize(size_t(end));
-        if (end > m_foldedTo) {
-            AsciiLowerCopy(m_buf.data() + m_foldedTo, m_folded.data() + m_foldedTo,
-                           end - m_foldedTo);
-            m_foldedTo = end;
-        }
     }
 
     qsizetype NextOf(char c, qsizetype &cached, qsizetype from)
@@ -587,7 +403,7 @@ private:
         if (!m_source.Seek(unit))
             return false;
         m_bufferUnit = unit;
-        m_size = m_pos = m_searchFrom = m_foldedTo = 0;
+        m_size = m_pos = m_searchFrom = 0;
         m_nextLf = m_nextCr = m_nextNul = -1;
         m_skipLf = false;
         return Refill(0);
@@ -626,12 +442,6 @@ private:
         const qsizetype kept = m_size - keep;
         m_bufferUnit += keep;
         std::memmove(m_buf.data(), m_buf.data() + keep, size_t(kept) * sizeof(Unit));
-        if (m_foldedTo > keep) {
-            std::memmove(m_folded.data(), m_folded.data() + keep, size_t(m_foldedTo - keep));
-            m_foldedTo -= keep;
-        } else {
-            m_foldedTo = 0;
-        }
         m_size = kept;
         m_pos = std::max<qsizetype>(m_pos - keep, 0);
         m_searchFrom = std::max<qsizetype>(m_searchFrom - keep, 0);
@@ -666,8 +476,6 @@ private:
     qsizetype m_nextNul = -1;
     const bool m_countRawHits;
     const bool m_countUpToNul;
-    std::vector<char> m_folded;
-    qsizetype m_foldedTo = 0;
     QString m_line;
 };
 
