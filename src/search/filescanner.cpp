@@ -152,6 +152,7 @@ template <typename Unit, typename Source> class LineScanner
 {
 public:
     static constexpr qsizetype kCapacity = FileScanner::kBufferBytes / qsizetype(sizeof(Unit));
+    static constexpr qsizetype kReadUnits = FileScanner::kReadBytes / qsizetype(sizeof(Unit));
 
     LineScanner(std::vector<Unit> &buffer, qsizetype filled, qsizetype start, bool atEnd,
                 Source &source, TextEncoding encoding, LineTester &tester,
@@ -441,7 +442,8 @@ private:
     {
         const qsizetype kept = m_size - keep;
         m_bufferUnit += keep;
-        std::memmove(m_buf.data(), m_buf.data() + keep, size_t(kept) * sizeof(Unit));
+        if (keep > 0)
+            std::memmove(m_buf.data(), m_buf.data() + keep, size_t(kept) * sizeof(Unit));
         m_size = kept;
         m_pos = std::max<qsizetype>(m_pos - keep, 0);
         m_searchFrom = std::max<qsizetype>(m_searchFrom - keep, 0);
@@ -450,8 +452,8 @@ private:
         if (room < qsizetype(m_buf.size()) / 2 && qsizetype(m_buf.size()) < kCapacity)
             m_buf.resize(size_t(std::min(kCapacity, qsizetype(m_buf.size()) * 2)));
         bool atEnd = false;
-        const qsizetype got =
-            m_source.Read(m_buf.data() + m_size, qsizetype(m_buf.size()) - m_size, atEnd);
+        const qsizetype want = std::min(qsizetype(m_buf.size()) - m_size, kReadUnits);
+        const qsizetype got = m_source.Read(m_buf.data() + m_size, want, atEnd);
         if (got < 0)
             return false;
         m_size += got;
@@ -507,7 +509,7 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
     // kMinBufferBytes, which covers the byte-order mark and the binary test).
     thread_local std::vector<char> bytes;
     const qsizetype firstRead =
-        std::clamp(reader.Size() + 1, qint64(kMinBufferBytes), qint64(kBufferBytes));
+        std::clamp(reader.Size() + 1, qint64(kMinBufferBytes), qint64(kReadBytes));
     if (qsizetype(bytes.size()) < firstRead)
         bytes.resize(size_t(firstRead));
     const qint64 filled = reader.Read(bytes.data(), firstRead);

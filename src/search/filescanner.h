@@ -19,6 +19,9 @@ class FileScanner
 public:
     /// Size of the read buffer; a line longer than half of it is tested in pieces.
     static constexpr qsizetype kBufferBytes = qsizetype(2) << 20;
+    /// Bytes read at a time: reading in pieces that stay in the processor's cache while
+    /// they are searched is faster than filling the whole buffer at once.
+    static constexpr qsizetype kReadBytes = qsizetype(128) << 10;
     /// Bytes at the start of a file that the binary test looks at.
     static constexpr qsizetype kBinaryTestBytes = 1000;
 

@@ -211,27 +211,43 @@ qsizetype LiteralSearch::FindPairSse2(const char *haystack, qsizetype from, qsiz
     return FindPairScalar(haystack, start, to);
 }
 
-// As FindPairSse2, thirty-two places at once.
+namespace {
+
+// The places among the thirty-two at `place` where both key bytes are found.
+__attribute__((target("avx2"), always_inline)) inline quint32
+PairMask(const char *place, qsizetype first, qsizetype second, __m256i firstKey, __m256i secondKey,
+         __m256i firstFold, __m256i secondFold)
+{
+    const __m256i a = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(place + first)), firstFold);
+    const __m256i b = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(place + second)), secondFold);
+    return quint32(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(a, firstKey), _mm256_cmpeq_epi8(b, secondKey))));
+}
+
+} // namespace
+
+// As FindPairSse2, sixty-four places at a time.
 __attribute__((target("avx2"))) qsizetype
 LiteralSearch::FindPairAvx2(const char *haystack, qsizetype from, qsizetype to) const
 {
-    constexpr qsizetype kLanes = 32;
+    constexpr qsizetype kStep = 64;
     const __m256i firstKey = _mm256_set1_epi8(m_needle[m_first]);
     const __m256i secondKey = _mm256_set1_epi8(m_needle[m_second]);
     const __m256i firstFold = _mm256_set1_epi8(m_folds[m_first]);
     const __m256i secondFold = _mm256_set1_epi8(m_folds[m_second]);
     const qsizetype lastStart = to - m_needle.size();
     qsizetype start = from;
-    for (; start + kLanes - 1 <= lastStart; start += kLanes) {
+    for (; start + kStep - 1 <= lastStart; start += kStep) {
         const char *place = haystack + start;
-        const __m256i first = _mm256_or_si256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(place + m_first)), firstFold);
-        const __m256i second = _mm256_or_si256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(place + m_second)), secondFold);
-        auto mask = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_cmpeq_epi8(first, firstKey), _mm256_cmpeq_epi8(second, secondKey))));
+        quint64 mask =
+            PairMask(place, m_first, m_second, firstKey, secondKey, firstFold, secondFold) |
+            quint64(PairMask(place + kStep / 2, m_first, m_second, firstKey, secondKey, firstFold,
+                             secondFold))
+                << 32;
         for (; mask != 0; mask &= mask - 1) {
-            const int lane = __builtin_ctz(mask);
+            const int lane = __builtin_ctzll(mask);
             if (MatchesAt(place + lane))
                 return start + lane;
         }
