@@ -35,9 +35,10 @@ i=0
 for job in "${jobs[@]}"; do
   IFS='|' read -r name ours rg grep <<< "$job"
   i=$((i + 1))
-  hyperfine --warmup 1 --runs "$runs" --ignore-failure --style basic \
-    --export-json "$tmp/$i.json" -n quarrix "$ours > /dev/null 2>&1" -n rg "$rg > /dev/null 2>&1" \
-    -n grep "$grep > /dev/null 2>&1" >&2
+  # Output goes through a pipe: grep stops at the first match when it writes to /dev/null.
+  hyperfine --warmup 1 --runs "$runs" --ignore-failure --style basic --output=pipe \
+    --export-json "$tmp/$i.json" -n quarrix "$ours 2> /dev/null" -n rg "$rg 2> /dev/null" \
+    -n grep "$grep 2> /dev/null" >&2
   python3 - "$tmp/$i.json" "$name" >> "$tmp/table.md" <<'PY'
 import json, sys
 results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}

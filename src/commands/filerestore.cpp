@@ -38,8 +38,7 @@ bool PutBackupBack(const QString &temporary, const QString &backup, QString *err
 
 bool FileRestore::Restore(const QString &path, QString *error)
 {
-    const QFileInfo info(path);
-    const QString file = info.isSymLink() ? info.symLinkTarget() : path;
+    const QString file = platform::LinkTarget(path);
     const QString backup = PathHelpers::BackupFileName(path);
     if (!IsRegularFile(file) || !IsRegularFile(backup))
         return Fail(error, u"The file or its backup copy does not exist."_s);

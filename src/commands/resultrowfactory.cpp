@@ -29,7 +29,7 @@ ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCoun
     ResultRow row;
     row.caption = PathHelpers::ExtractFileName(path);
     row.subItems[siDetails] = DetailsText(path);
-    row.subItems[siSize] = SizeText(status ? status->size : kUnknownSize, kKilobyteMode);
+    row.subItems[siSize] = SizeText(status ? status->size : kUnknownSize, kKilobyteMode, m_locale);
     row.subItems[siDateModified] =
         status ? KnownDateText(status->modifiedMsecsSinceEpoch) : QString();
     row.subItems[siLocation] = PathHelpers::LocationOf(path);

@@ -1,10 +1,10 @@
 #include "core/textfile.h"
 
 #include "platform/fileops.h"
+#include "platform/filetransfer.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,38 +30,6 @@ QByteArray BreakBytes(LineBreak lineBreak)
         break;
     }
     return QByteArrayLiteral("\n");
-}
-
-// Several names of one file must all see the change, so such a file is rewritten in
-// place (its backup already holds the old bytes) instead of being replaced by a rename.
-bool WriteInPlace(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        SetError(error, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool WriteByRename(const QString &path, const QByteArray &bytes,
-                   const std::optional<platform::FileStatus> &status, QString *error)
-{
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, file.errorString());
-        return false;
-    }
-    if (status)
-        platform::CopyOwnerTo(file.handle(), *status);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        SetError(error, file.errorString());
-        return false;
-    }
-    platform::SyncDirectory(QFileInfo(path).absolutePath());
-    return true;
 }
 
 } // namespace
@@ -95,11 +63,10 @@ void TextFile::SplitLines(QStringView text, TextFileContent &content)
 
 std::optional<TextFileContent> TextFile::Read(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, file.errorString());
+    QFile file;
+    file.setFileName(path);
+    if (!platform::OpenRegularFileForReading(file, error))
         return std::nullopt;
-    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         SetError(error, file.errorString());
@@ -133,16 +100,18 @@ bool TextFile::Write(const QString &path, const TextFileContent &content, QStrin
 
 bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    // A link stays a link: the file it leads to gets the new content.
+    const QString target = platform::LinkTarget(path);
     const auto status = platform::StatusOf(target);
     if (status && !platform::IsWritableByUser(target)) {
         SetError(error, u"The file is read-only."_s);
         return false;
     }
+    // Several names of one file must all see the change, so such a file is rewritten in
+    // place (its backup already holds the old bytes) instead of being replaced.
     if (status && status->linkCount > 1)
-        return WriteInPlace(target, bytes, error);
-    return WriteByRename(target, bytes, status, error);
+        return platform::WriteFileInPlace(target, bytes, error);
+    return platform::WriteFileReplacing(target, bytes, error);
 }
 
 } // namespace quarrix

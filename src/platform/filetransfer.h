@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quarrix::platform {
@@ -17,6 +18,19 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error = nu
 /// Creates an empty file with a new, unique name in the folder and returns its path
 /// (empty on failure). The name begins with the prefix and is never one that existed.
 QString CreateUniqueFile(const QString &folder, const QString &prefix, QString *error = nullptr);
+
+/// Gives a file new content in one step: the bytes go to a new file beside it, which
+/// takes the old file's permission bits and, where permitted, its owner, is flushed to
+/// disk and renamed over it. Readers see the old content or the new, never a mix, and a
+/// failure leaves the old file as it was. A new file gets the usual permissions.
+bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+/// The path a symbolic link leads to, followed to the end of a chain of links (relative
+/// targets taken from the link's folder); the path itself when it is no link.
+QString LinkTarget(const QString &path);
+
+/// Rewrites a file where it is, so that every name of it sees the change.
+bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 /// Removes one name of a file for good; a folder is refused.
 bool RemoveFile(const QString &path, QString *error = nullptr);

@@ -3,7 +3,9 @@
 #include "platform/codepage.h"
 #include "platform/fileops.h"
 
+#include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -118,7 +120,85 @@ bool FillCopy(int source, int copy, const struct stat &st)
            ::futimens(copy, times) == 0 && ::fsync(copy) == 0;
 }
 
+// Creates a file of a new name beside others, open for writing. Unlike mkstemp it asks
+// for the usual permissions, so that the process's umask shapes those of a new file.
+int CreateNewFileIn(const QString &folder, const QString &prefix, QString &path)
+{
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        path =
+            folder + u'/' + prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(EncodePath(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
+
+bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error)
+{
+    struct stat st
+    {};
+    const bool exists = ::stat(EncodePath(path).constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return FailWithErrno(error);
+    const QString folder = FolderOf(path);
+    QString temporary;
+    FileDescriptor out(CreateNewFileIn(folder, u".quarrix-save-"_s, temporary));
+    if (out.get() < 0)
+        return FailWithErrno(error);
+    if (exists) {
+        FileStatus owner;
+        owner.ownerId = st.st_uid;
+        owner.groupId = st.st_gid;
+        CopyOwnerTo(out.get(), owner);
+    }
+    bool ok = WriteAll(out.get(), bytes.constData(), bytes.size()) &&
+              (!exists || ::fchmod(out.get(), st.st_mode & 07777) == 0) && ::fsync(out.get()) == 0;
+    if (!ok)
+        FailWithErrno(error);
+    if (!out.Close() && ok)
+        ok = FailWithErrno(error);
+    if (ok)
+        ok = RenameReplacing(temporary, path, error);
+    if (!ok) {
+        ::unlink(EncodePath(temporary).constData());
+        return false;
+    }
+    SyncDirectory(folder);
+    return true;
+}
+
+QString LinkTarget(const QString &path)
+{
+    constexpr int kMaxLinks = 40; // as the kernel follows at most this many
+    QString current = path;
+    for (int link = 0; link < kMaxLinks; ++link) {
+        const QByteArray name = EncodePath(current);
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return current; // no link (or none that can be read)
+        target.truncate(length);
+        const QString decoded = AnsiDecode(target);
+        current = decoded.startsWith(u'/') ? decoded : FolderOf(current) + u'/' + decoded;
+    }
+    return current;
+}
+
+bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error)
+{
+    FileDescriptor out(::open(EncodePath(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (out.get() < 0 || !WriteAll(out.get(), bytes.constData(), bytes.size()) ||
+        ::fsync(out.get()) != 0)
+        return FailWithErrno(error);
+    if (!out.Close())
+        return FailWithErrno(error);
+    return true;
+}
 
 bool CopyFileReplacing(const QString &source, const QString &target, QString *error)
 {

@@ -1,9 +1,13 @@
 #include "core/textfile.h"
 #include "platform/codepage.h"
+#include "platform/dirlisting.h"
 #include "support/tempdir.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using quarrix::LineBreak;
@@ -107,4 +111,42 @@ TEST(TextFile, SymbolicLinkStaysALinkAndTargetChanges)
     ASSERT_TRUE(TextFile::Write(link, content));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(dir.read(u"target.txt"_s), QByteArray("new\n"));
+}
+
+// Names that are not UTF-8 are read and rewritten as they are, through a relative link
+// too; a rewrite keeps the permission bits, and a new file gets those the umask leaves.
+TEST(TextFile, AnyNameIsRewrittenKeepingItsPermissions)
+{
+    quarrix::test::TempDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString latin = quarrix::platform::AnsiDecode(folder + "/caf\xe9.txt");
+    const QString link = quarrix::platform::AnsiDecode(folder + "/l\xefnk");
+    ASSERT_EQ(::close(::open((folder + "/caf\xe9.txt").constData(), O_WRONLY | O_CREAT, 0640)), 0);
+    ASSERT_EQ(::chmod((folder + "/caf\xe9.txt").constData(), 0640), 0);
+    ASSERT_EQ(::symlink("caf\xe9.txt", (folder + "/l\xefnk").constData()), 0);
+    quarrix::TextFileContent content;
+    content.AppendLine(u"new"_s);
+    QString error;
+    ASSERT_TRUE(TextFile::Write(link, content, &error)) << error.toStdString();
+    const auto read = TextFile::Read(latin, &error);
+    ASSERT_TRUE(read.has_value()) << error.toStdString();
+    EXPECT_EQ(read->lines, QStringList{u"new"_s});
+    struct stat st
+    {};
+    ASSERT_EQ(::lstat((folder + "/l\xefnk").constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat((folder + "/caf\xe9.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const mode_t mask = ::umask(027);
+    ASSERT_TRUE(TextFile::Write(dir.filePath(u"fresh.txt"_s), content));
+    ::umask(mask);
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(u"fresh.txt"_s)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const auto listing = quarrix::platform::ListDirectory(dir.path());
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->entries.size(), 3u); // no temporary file left behind
+
+    EXPECT_FALSE(TextFile::Read(dir.path(), &error).has_value());
+    EXPECT_EQ(error, u"The path is not a regular file."_s);
 }

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <ftw.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace quarrix::test {
 
@@ -11,6 +14,32 @@ TempDir::TempDir()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
+}
+
+namespace {
+
+// Opens every folder to its owner first (a test may have taken the rights away), then
+// removes the tree bottom-up by the exact bytes of its names.
+int OpenUp(const char *path, const struct stat *st, int type, struct FTW *)
+{
+    if (type == FTW_D || type == FTW_DNR)
+        ::chmod(path, (st->st_mode & 07777) | S_IRWXU);
+    return 0;
+}
+
+int RemoveEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    ::remove(path);
+    return 0;
+}
+
+} // namespace
+
+TempDir::~TempDir()
+{
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    ::nftw(root.constData(), OpenUp, 16, FTW_PHYS);
+    ::nftw(root.constData(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH);
 }
 
 QString TempDir::filePath(const QString &relative) const

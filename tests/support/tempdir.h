@@ -11,6 +11,11 @@ class TempDir
 {
 public:
     TempDir();
+    /// Removes the folder with everything in it, also names that are not UTF-8 and
+    /// folders a test made read-only.
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
 
     QString path() const { return m_dir.path(); }
     /// Absolute path of a file or folder inside the temporary folder.
