@@ -173,8 +173,9 @@ TSearchOutcome SearchCli::Search(const SearchArguments &args)
     TSearchCommand::DesignFinder(finder);
     TSearchCommand::ApplyFinderOptions(finder, args.options);
     ProgressLine progress;
-    finder.SetOnChangeDirectory([&progress](TKelFileFind *, const QString &directory) {
-        progress.Show(u"Searching "_s + directory);
+    finder.SetOnChangeDirectory([&progress](TKelFileFind *sender, const QString &directory) {
+        progress.Show(u"Searching %1 - %2 file(s) found"_s.arg(
+            directory, QString::number(sender->FilesFoundSoFar())));
     });
     TSearchHooks hooks;
     hooks.status = [&progress](const QString &text) {

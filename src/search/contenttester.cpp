@@ -5,8 +5,9 @@
 
 namespace quarrix {
 
-ContentTester::ContentTester(const TKelMatch &matcher, const std::atomic<bool> &stopRequested)
-    : m_matcher(matcher), m_stopRequested(stopRequested)
+ContentTester::ContentTester(const TKelMatch &matcher, const std::atomic<bool> &stopRequested,
+                             std::atomic<int> *matchedSoFar)
+    : m_matcher(matcher), m_stopRequested(stopRequested), m_matchedSoFar(matchedSoFar)
 {
     const unsigned count = std::max(2u, std::thread::hardware_concurrency());
     m_workers.reserve(count);
@@ -77,6 +78,8 @@ void ContentTester::Test(ContentTestJob &job) const
             job.outcome = result.matched ? ContentTestJob::Outcome::Matched
                                          : ContentTestJob::Outcome::NotMatched;
         job.hitsCount = result.hitsCount;
+        if (result.matched && m_matchedSoFar)
+            m_matchedSoFar->fetch_add(1, std::memory_order_relaxed);
         job.status = std::move(result.status);
     } catch (const std::exception &) {
         // A file whose test ran out of memory (or failed otherwise) could not be

@@ -39,7 +39,9 @@ struct ContentTestJob
 class ContentTester
 {
 public:
-    ContentTester(const TKelMatch &matcher, const std::atomic<bool> &stopRequested);
+    /// `matchedSoFar`, when given, counts the files found to match as they are.
+    ContentTester(const TKelMatch &matcher, const std::atomic<bool> &stopRequested,
+                  std::atomic<int> *matchedSoFar = nullptr);
     /// Drops the jobs not yet taken and waits for the workers (used when a walk fails).
     ~ContentTester();
     ContentTester(const ContentTester &) = delete;
@@ -59,6 +61,7 @@ private:
 
     const TKelMatch &m_matcher;
     const std::atomic<bool> &m_stopRequested;
+    std::atomic<int> *m_matchedSoFar;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<ContentTestJob *> m_queue; ///< guarded by m_mutex

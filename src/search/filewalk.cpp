@@ -43,7 +43,7 @@ void FileWalk::Run(FoundFileList &out)
     if (m_settings.masks.isEmpty())
         return; // the walk is made once per mask: without masks no directory is entered
     if (m_settings.matcher)
-        m_tester.emplace(*m_settings.matcher, m_stopRequested);
+        m_tester.emplace(*m_settings.matcher, m_stopRequested, m_settings.foundSoFar);
     std::vector<StartDirFinds> finds;
     for (const QString &startDir : m_settings.startDirs) {
         finds.push_back(
@@ -154,6 +154,8 @@ ContentTestJob *FileWalk::JobFor(const QString &path, const DirEntry &entry)
     job.path = path;
     if (!m_tester) {
         job.outcome = ContentTestJob::Outcome::Matched;
+        if (m_settings.foundSoFar)
+            m_settings.foundSoFar->fetch_add(1, std::memory_order_relaxed);
     } else if (kind != EntryKind::RegularFile) {
         job.outcome = ContentTestJob::Outcome::NotMatched;
     } else {

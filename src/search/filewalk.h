@@ -27,6 +27,9 @@ struct FileWalkSettings
     const TKelMatch *matcher = nullptr;
     /// Called with each directory's path as the walk enters it.
     std::function<void(const QString &)> onChangeDirectory;
+    /// Counts the files found so far, as they are found (for progress displays); may
+    /// be null.
+    std::atomic<int> *foundSoFar = nullptr;
 };
 
 /// The found-file list: full paths in discovery order, each file's hit count as decimal

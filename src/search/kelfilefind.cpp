@@ -161,6 +161,7 @@ void TKelFileFind::Execute()
     QElapsedTimer timer;
     timer.start();
     m_found = FoundFileList();
+    m_foundSoFar.store(0, std::memory_order_relaxed);
     m_terminateRequested.store(false, std::memory_order_relaxed);
     ConfigureMatcher();
     RunWalk();
@@ -183,6 +184,7 @@ FileWalkSettings TKelFileFind::WalkSettings()
     settings.fileTypeWord = m_fileTypeWord;
     settings.dirTypeWord = m_dirTypeWord;
     settings.recursive = m_recursive;
+    settings.foundSoFar = &m_foundSoFar;
     if (m_matchEnabled && !m_matchString.isEmpty())
         settings.matcher = &m_match;
     if (m_onChangeDirectory) {
@@ -257,6 +259,7 @@ bool TKelFileFind::ThreadExecute()
     m_threadTimer.start();
     m_found = FoundFileList();
     m_threadErrorMessage.clear();
+    m_foundSoFar.store(0, std::memory_order_relaxed);
     m_terminateRequested.store(false, std::memory_order_relaxed);
     ConfigureMatcher();
     m_thread.reset(QThread::create(

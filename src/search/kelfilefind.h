@@ -152,6 +152,9 @@ public:
     {
         return m_found.statusesSeen;
     }
+    /// Files found so far by the run in progress (or the last run), before the found-file
+    /// filters; may be read from any thread while a run goes on.
+    int FilesFoundSoFar() const { return m_foundSoFar.load(std::memory_order_relaxed); }
     /// Milliseconds taken by the last run.
     qint64 ExecutionTime() const { return m_executionTime; }
     /// Files of the last run whose content could not be read; they were skipped.
@@ -213,6 +216,7 @@ private:
     /// Set by ThreadTerminate on the owner's thread, read by the walk on the worker and
     /// its content testers; it carries no other data, so relaxed ordering is enough.
     std::atomic<bool> m_terminateRequested{false};
+    std::atomic<int> m_foundSoFar{0};
     std::unique_ptr<QThread> m_thread;
 };
 

@@ -393,6 +393,7 @@ TEST(KelFileFind, MatchDisabledOrEmptyStringFindsByNameOnly)
     TKelFileFind finder;
     finder.SetMatchString(u"hit"_s);
     EXPECT_EQ(Find(finder, dir, u"*.txt"_s).size(), 2);
+    EXPECT_EQ(finder.FilesFoundSoFar(), 2);
     finder.SetMatchEnabled(true);
     finder.SetMatchString(QString());
     EXPECT_EQ(Find(finder, dir, u"*.txt"_s).size(), 2);
@@ -545,6 +546,7 @@ TEST(KelFileFind, ContentSearchOpensEveryNameAndKeepsEachFoundFilesStatus)
     finder.SetMatchHitsCountEnabled(true);
     finder.SetMatchString(u"hit"_s);
     EXPECT_EQ(Find(finder, dir, u"*"_s).size(), 4);
+    EXPECT_EQ(finder.FilesFoundSoFar(), 4);
     EXPECT_EQ(finder.UnreadableFilesCount(), 0);
     EXPECT_EQ(finder.MatchHitsCount(), 6);
 
