@@ -6,6 +6,7 @@
 #include "commands/listviewcsv.h"
 #include "core/exception.h"
 #include "core/pathhelpers.h"
+#include "platform/fileops.h"
 #include "platform/terminal.h"
 #include "search/kelfilefind.h"
 #include "settings/optionspersistence.h"
@@ -35,7 +36,8 @@ QString JoinDirectories(const QStringList &arguments)
 void WarnAboutMissingDirectories(const QString &directories)
 {
     for (const QString &directory : directories.split(u';', Qt::SkipEmptyParts)) {
-        if (!QFileInfo(directory).isDir())
+        const std::optional<platform::FileStatus> status = platform::StatusOf(directory);
+        if (!status || !status->isDirectory)
             Console::Error(u"warning: not a directory, skipped: %1"_s.arg(directory));
     }
 }

@@ -129,3 +129,23 @@ TEST_F(SearchCliTest, StoredOptionsApplyUnlessGivenAndASearchWritesNoSettings)
                   .size(),
               2);
 }
+
+// A start folder whose name is not UTF-8 reaches the program byte for byte (through a
+// shell, since the test's process API would re-encode it), and so do the found paths.
+TEST_F(SearchCliTest, StartFolderNamedInAnyBytesIsSearched)
+{
+    QProcess shell;
+    shell.start(u"/bin/sh"_s,
+                {u"-c"_s,
+                 uR"sh(d="$1/caf$(printf '\351')" && mkdir "$d" && echo hello > "$d/x.txt" &&
+                                   exec "$0" search -f tsv -s hello "$d")sh"_s,
+                 QStringLiteral(QUARRIX_CLI_PATH), dir.path()});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QByteArray errors = shell.readAllStandardError();
+    EXPECT_EQ(shell.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("warning")) << errors.toStdString();
+    const QList<QByteArray> lines = shell.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("x.txt\t")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("/caf\xe9\t")) << lines[1].toStdString();
+}
