@@ -191,9 +191,21 @@ QString LinkTarget(const QString &path)
 
 bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error)
 {
-    FileDescriptor out(::open(EncodePath(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (out.get() < 0 || !WriteAll(out.get(), bytes.constData(), bytes.size()) ||
-        ::fsync(out.get()) != 0)
+    FileDescriptor out(::open(EncodePath(path).constData(), O_WRONLY | O_CLOEXEC));
+    if (out.get() < 0)
+        return FailWithErrno(error);
+    // The room for the new content is taken before anything is written, so that a full
+    // disk fails the write while the file still holds its old bytes. Old bytes past the
+    // new end are cut off only once the new ones are in.
+    if (!bytes.isEmpty()) {
+        const int reserved = ::posix_fallocate(out.get(), 0, off_t(bytes.size()));
+        if (reserved != 0) {
+            errno = reserved;
+            return FailWithErrno(error);
+        }
+    }
+    if (!WriteAll(out.get(), bytes.constData(), bytes.size()) ||
+        ::ftruncate(out.get(), off_t(bytes.size())) != 0 || ::fsync(out.get()) != 0)
         return FailWithErrno(error);
     if (!out.Close())
         return FailWithErrno(error);

@@ -150,3 +150,28 @@ TEST(TextFile, AnyNameIsRewrittenKeepingItsPermissions)
     EXPECT_FALSE(TextFile::Read(dir.path(), &error).has_value());
     EXPECT_EQ(error, u"The path is not a regular file."_s);
 }
+
+// A file with several names is rewritten where it is, so every name sees the new text,
+// whether it is shorter or longer than the old one.
+TEST(TextFile, HardLinkedFileIsRewrittenInPlace)
+{
+    quarrix::test::TempDir dir;
+    const QString first = dir.write(u"first.txt"_s, "a rather long first text\n");
+    const QString second = dir.filePath(u"second.txt"_s);
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()),
+              0);
+    struct stat before
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(first).constData(), &before), 0);
+    for (const QString &text : {u"short"_s, u"a text longer than the first one was"_s}) {
+        quarrix::TextFileContent content;
+        content.AppendLine(text);
+        ASSERT_TRUE(TextFile::Write(second, content));
+        EXPECT_EQ(dir.read(u"first.txt"_s), text.toUtf8() + '\n');
+    }
+    struct stat after
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(first).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+}
