@@ -1,6 +1,7 @@
 #include "commands/filerestore.h"
 
 #include "core/pathhelpers.h"
+#include "core/textfile.h"
 #include "platform/fileops.h"
 #include "platform/filetransfer.h"
 
@@ -19,10 +20,33 @@ bool Fail(QString *error, const QString &text)
     return false;
 }
 
-bool IsRegularFile(const QString &path)
+std::optional<platform::FileStatus> RegularFileStatus(const QString &path)
 {
-    const auto status = platform::StatusOf(path);
-    return status && status->isRegularFile;
+    std::optional<platform::FileStatus> status = platform::StatusOf(path);
+    if (status && !status->isRegularFile)
+        status.reset();
+    return status;
+}
+
+// A file with several names, or one whose owner and group a new file could not take,
+// must keep its inode: the two contents and times are swapped instead of the names. A
+// failed step puts the file's own bytes back.
+bool SwapContents(const QString &file, const platform::FileStatus &fileStatus,
+                  const QString &backup, const platform::FileStatus &backupStatus, QString *error)
+{
+    const std::optional<QByteArray> fileBytes = TextFile::ReadBytes(file, error);
+    const std::optional<QByteArray> backupBytes =
+        fileBytes ? TextFile::ReadBytes(backup, error) : std::nullopt;
+    if (!backupBytes)
+        return false;
+    if (!platform::WriteFileInPlace(file, *backupBytes, error) ||
+        !platform::WriteFileReplacing(backup, *fileBytes, error)) {
+        platform::WriteFileInPlace(file, *fileBytes);
+        return false;
+    }
+    platform::SetModifiedTime(file, backupStatus.modifiedMsecsSinceEpoch);
+    platform::SetModifiedTime(backup, fileStatus.modifiedMsecsSinceEpoch);
+    return true;
 }
 
 // Brings the moved-aside backup back to its name; should even that fail, the error
@@ -40,10 +64,14 @@ bool FileRestore::Restore(const QString &path, QString *error)
 {
     const QString file = platform::LinkTarget(path);
     const QString backup = PathHelpers::BackupFileName(path);
-    if (!IsRegularFile(file) || !IsRegularFile(backup))
+    const std::optional<platform::FileStatus> fileStatus = RegularFileStatus(file);
+    const std::optional<platform::FileStatus> backupStatus = RegularFileStatus(backup);
+    if (!fileStatus || !backupStatus)
         return Fail(error, u"The file or its backup copy does not exist."_s);
     if (!platform::IsWritableByUser(file))
         return Fail(error, u"The file is read-only."_s);
+    if (fileStatus->linkCount > 1 || !platform::NewFileCanTakeOwner(*fileStatus))
+        return SwapContents(file, *fileStatus, backup, *backupStatus, error);
 
     const QString folder = QFileInfo(file).absolutePath();
     const QString temporary = platform::CreateUniqueFile(folder, u".quarrix-restore-"_s, error);

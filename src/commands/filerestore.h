@@ -16,7 +16,9 @@ public:
     /// the backup moves aside, the file is copied to the backup name, the moved backup
     /// takes the file's name. A step that fails puts the backup back, so a failed restore
     /// leaves both copies as they were. A symbolic link stays a link: its target is
-    /// swapped. A read-only file is refused.
+    /// swapped. A file with several names, or one whose owner this user could not give
+    /// to a new file, keeps its inode: the contents are swapped instead. A read-only
+    /// file is refused.
     static bool Restore(const QString &path, QString *error = nullptr);
 
     /// Restores the file of one row. On success `refreshRow` updates the row's cells

@@ -61,21 +61,33 @@ void TextFile::SplitLines(QStringView text, TextFileContent &content)
         content.AppendLine(text.mid(start).toString(), LineBreak::None);
 }
 
-std::optional<TextFileContent> TextFile::Read(const QString &path, QString *error)
+std::optional<QByteArray> TextFile::ReadBytes(const QString &path, QString *error)
 {
     QFile file;
     file.setFileName(path);
     if (!platform::OpenRegularFileForReading(file, error))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         SetError(error, file.errorString());
         return std::nullopt;
     }
+    return bytes;
+}
+
+std::optional<TextFileContent> TextFile::Read(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> read = ReadBytes(path, error);
+    if (!read)
+        return std::nullopt;
+    const QByteArray &bytes = *read;
     TextFileContent content;
     content.encoding = TextCodec::DetectEncoding(bytes);
-    const QByteArrayView body =
-        QByteArrayView(bytes).sliced(TextCodec::BomLength(content.encoding));
+    QByteArrayView body = QByteArrayView(bytes).sliced(TextCodec::BomLength(content.encoding));
+    if (TextCodec::IsUtf16(content.encoding) && body.size() % 2 != 0) {
+        content.oddLastByte = body.last(1).toByteArray();
+        body.chop(1);
+    }
     SplitLines(TextCodec::Decode(body, content.encoding), content);
     return content;
 }
@@ -90,7 +102,7 @@ QByteArray TextFile::Serialize(const TextFileContent &content)
         if (lineBreak != LineBreak::None || i + 1 < count)
             out += TextCodec::Encode(QString::fromLatin1(BreakBytes(lineBreak)), content.encoding);
     }
-    return out;
+    return out + content.oddLastByte;
 }
 
 bool TextFile::Write(const QString &path, const TextFileContent &content, QString *error)

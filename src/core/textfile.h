@@ -24,6 +24,9 @@ struct TextFileContent
     TextEncoding encoding = TextEncoding::Ansi;
     QStringList lines;
     QList<LineBreak> breaks; ///< same length as `lines`
+    /// The odd last byte of a UTF-16 file, which is no character: kept apart from the
+    /// lines and written back as it was.
+    QByteArray oddLastByte;
 
     /// Appends a line; a line added without a known break gets LF.
     void AppendLine(const QString &text, LineBreak lineBreak = LineBreak::Lf);
@@ -37,6 +40,9 @@ public:
     /// Cuts text at CR LF, lone CR and lone LF. A break at the very end makes no empty
     /// last line; an empty text has no lines.
     static void SplitLines(QStringView text, TextFileContent &content);
+
+    /// The bytes of a whole regular file; on failure returns nothing and sets `error`.
+    static std::optional<QByteArray> ReadBytes(const QString &path, QString *error = nullptr);
 
     /// Reads a whole file; on failure returns nothing and sets `error`.
     static std::optional<TextFileContent> Read(const QString &path, QString *error = nullptr);

@@ -11,11 +11,21 @@ char32_t FileMask::FoldedNonAscii(QChar c)
     return QChar::toUpper(char32_t(c.unicode()));
 }
 
+// Besides plain matching, the file-name rules give a mask's end two meanings: a final
+// ".*" also matches where the name ends ("readme.*" finds "readme", "a.b.*" finds
+// "a.b"), and a final "." stands for "no further extension" ("*." finds the names
+// without a dot, "readme." finds "readme").
 bool FileMask::Matches(QStringView mask, QStringView name)
 {
     if (WildcardMatches(mask, name))
         return true;
-    return mask.endsWith(u".*") && !name.contains(u'.') && WildcardMatches(mask.chopped(2), name);
+    if (mask.endsWith(u".*"))
+        return WildcardMatches(mask.chopped(2), name);
+    if (mask.endsWith(u'.') && !mask.endsWith(u"..")) {
+        const QStringView stem = mask.chopped(1);
+        return stem.count(u'.') == name.count(u'.') && WildcardMatches(stem, name);
+    }
+    return false;
 }
 
 // Greedy matching that remembers only the latest "*": on a mismatch the part after that

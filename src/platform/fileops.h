@@ -31,6 +31,13 @@ bool IsWritableByUser(const QString &path);
 /// is ignored on purpose (only the owner or root may change owners).
 void CopyOwnerTo(int fileDescriptor, const FileStatus &status);
 
+/// Whether a file this process creates can be given the owner and group in `status`:
+/// root can give any, others only themselves and a group they belong to.
+bool NewFileCanTakeOwner(const FileStatus &status);
+
+/// Sets a file's last write time (links followed), leaving its access time.
+bool SetModifiedTime(const QString &path, qint64 modifiedMsecsSinceEpoch);
+
 /// Flushes a folder's entries to disk, so a rename inside it survives a crash.
 bool SyncDirectory(const QString &path);
 

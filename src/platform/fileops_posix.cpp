@@ -2,11 +2,13 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quarrix::platform {
 
@@ -61,6 +63,32 @@ void CopyOwnerTo(int fileDescriptor, const FileStatus &status)
 {
     // Only root (or the owner, for the group) may do this; others keep their own.
     [[maybe_unused]] const int ignored = ::fchown(fileDescriptor, status.ownerId, status.groupId);
+}
+
+bool NewFileCanTakeOwner(const FileStatus &status)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return true;
+    if (status.ownerId != user)
+        return false;
+    if (status.groupId == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int filled = ::getgroups(count, groups.data());
+    return filled > 0 && std::find(groups.begin(), groups.begin() + filled, status.groupId) !=
+                             groups.begin() + filled;
+}
+
+bool SetModifiedTime(const QString &path, qint64 modifiedMsecsSinceEpoch)
+{
+    const struct timespec times[2] = {
+        {0, UTIME_OMIT},
+        {time_t(modifiedMsecsSinceEpoch / 1000), long(modifiedMsecsSinceEpoch % 1000) * 1000000}};
+    return ::utimensat(AT_FDCWD, EncodePath(path).constData(), times, 0) == 0;
 }
 
 bool SyncDirectory(const QString &path)

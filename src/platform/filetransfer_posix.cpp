@@ -145,17 +145,20 @@ bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *e
     const bool exists = ::stat(EncodePath(path).constData(), &st) == 0;
     if (!exists && errno != ENOENT)
         return FailWithErrno(error);
+    FileStatus owner;
+    owner.ownerId = st.st_uid;
+    owner.groupId = st.st_gid;
+    // A new file that could not take the old one's owner and group would take the file
+    // away from them: such a file is rewritten where it is instead.
+    if (exists && !NewFileCanTakeOwner(owner))
+        return WriteFileInPlace(path, bytes, error);
     const QString folder = FolderOf(path);
     QString temporary;
     FileDescriptor out(CreateNewFileIn(folder, u".quarrix-save-"_s, temporary));
     if (out.get() < 0)
         return FailWithErrno(error);
-    if (exists) {
-        FileStatus owner;
-        owner.ownerId = st.st_uid;
-        owner.groupId = st.st_gid;
+    if (exists)
         CopyOwnerTo(out.get(), owner);
-    }
     bool ok = WriteAll(out.get(), bytes.constData(), bytes.size()) &&
               (!exists || ::fchmod(out.get(), st.st_mode & 07777) == 0) && ::fsync(out.get()) == 0;
     if (!ok)

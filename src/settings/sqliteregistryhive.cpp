@@ -27,9 +27,33 @@ QByteArray NameBytes(const QString &name)
     return QByteArray(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
 }
 
+// Folds the runs between unpaired surrogates and keeps those as they are:
+// QString::toCaseFolded would turn them into U+FFFD once an earlier character changed,
+// so distinct names could fold alike.
+QString CaseFolded(const QString &name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    qsizetype runStart = 0;
+    const auto foldRun = [&](qsizetype end) {
+        folded += name.sliced(runStart, end - runStart).toCaseFolded();
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (name[i].isSurrogate()) {
+            foldRun(i);
+            folded += name[i];
+            runStart = i + 1;
+        }
+    }
+    foldRun(name.size());
+    return folded;
+}
+
 QByteArray FoldedName(const QString &name)
 {
-    const QString folded = name.toCaseFolded();
+    const QString folded = CaseFolded(name);
     QByteArray bytes(folded.size() * 2, Qt::Uninitialized);
     qToBigEndian<char16_t>(folded.utf16(), folded.size(), bytes.data());
     return bytes;

@@ -3,8 +3,10 @@
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -145,4 +147,30 @@ TEST(FileRestore, LinkStaysALinkAndItsTargetIsSwapped)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(dir.read(u"real/notes.txt"_s), QByteArray("backup"));
     EXPECT_EQ(dir.read(u"notes.~txt"_s), QByteArray("current"));
+}
+
+// A file with two names keeps its inode, so both names show the restored text; the
+// times are swapped with the contents.
+TEST(FileRestore, HardLinkedFileSwapsContentsInPlace)
+{
+    test::TempDir dir;
+    const QString file = dir.write(u"a/h.txt"_s, "replaced text");
+    const QString other = dir.filePath(u"h2.txt"_s);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    const QString backup = dir.write(u"a/h.~txt"_s, "original");
+    const QDateTime backupTime = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+    QFile backupFile(backup);
+    ASSERT_TRUE(backupFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backupFile.setFileTime(backupTime, QFileDevice::FileModificationTime));
+    backupFile.close();
+
+    QString error;
+    ASSERT_TRUE(FileRestore::Restore(file, &error)) << error.toStdString();
+    EXPECT_EQ(dir.read(u"a/h.txt"_s), QByteArray("original"));
+    EXPECT_EQ(dir.read(u"h2.txt"_s), QByteArray("original"));
+    EXPECT_EQ(dir.read(u"a/h.~txt"_s), QByteArray("replaced text"));
+    EXPECT_EQ(QFileInfo(file).lastModified(), backupTime);
+    ASSERT_TRUE(FileRestore::Restore(file, &error)) << error.toStdString();
+    EXPECT_EQ(dir.read(u"h2.txt"_s), QByteArray("replaced text"));
+    EXPECT_EQ(dir.read(u"a/h.~txt"_s), QByteArray("original"));
 }

@@ -63,9 +63,15 @@ TEST(TextFile, ReadAndWriteKeepEveryByte)
 {
     quarrix::test::TempDir dir;
     const QByteArray samples[] = {
-        QByteArray("one\r\ntwo\nthree\rfour"),    QByteArray("\xEF\xBB\xBFutf8 \xc3\xa9\r\n"),
-        QByteArray("\xFF\xFEh\0i\0\r\0\n\0", 10), QByteArray("\xFE\xFF\0h\0i\0\n", 8),
-        QByteArray("latin1 \xe9\0nul\n", 13),     QByteArray(),
+        QByteArray("one\r\ntwo\nthree\rfour"),
+        QByteArray("\xEF\xBB\xBFutf8 \xc3\xa9\r\n"),
+        QByteArray("\xFF\xFEh\0i\0\r\0\n\0", 10),
+        QByteArray("\xFE\xFF\0h\0i\0\n", 8),
+        QByteArray("latin1 \xe9\0nul\n", 13),
+        QByteArray(),
+        QByteArray("\xFF\xFE"
+                   "c\0a\0t\0\n\0X",
+                   11), // an odd last byte in UTF-16
     };
     int n = 0;
     for (const QByteArray &bytes : samples) {

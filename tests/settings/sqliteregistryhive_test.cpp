@@ -131,6 +131,17 @@ TEST_F(SqliteRegistryHiveTest, NamesThatAreNotValidUtf16SurviveUnchanged)
     hive.WriteValue(key, odd, Text(odd));
     EXPECT_EQ(hive.SubKeyNames(Open(hive, u""_s)), QStringList{odd});
     EXPECT_EQ(hive.ValueNames(key), QStringList{odd});
+
+    // After a letter that folds, names that differ only in such a unit stay apart, and
+    // are still found whatever the case of their letters.
+    const QString first = u"A"_s + QChar(0xDCFF);
+    const QString second = u"A"_s + QChar(0xDCFE);
+    hive.WriteValue(key, first, Text(u"first"_s));
+    hive.WriteValue(key, second, Text(u"second"_s));
+    EXPECT_EQ(hive.ValueNames(key), (QStringList{odd, first, second}));
+    const std::optional<RegistryValue> read = hive.ReadValue(key, u"a"_s + QChar(0xDCFF));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->data, Text(u"first"_s).data);
 }
 
 TEST_F(SqliteRegistryHiveTest, AccessMaskDecidesWhatAnOpenKeyMayDo)
