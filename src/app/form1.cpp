@@ -46,6 +46,18 @@ using namespace Qt::Literals::StringLiterals;
 namespace quarrix {
 
 namespace {
+
+// The stored window state comes from outside the program (a settings file edited by
+// hand, or damaged): a step that fails to read or write it is reported and the window
+// goes on without it, as the window of a framework that reports such errors does.
+template <typename Step> void TolerateStoreFailure(const char *what, Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        qWarning("%s: %s", what, error.what());
+    }
+}
 // The walked folder reaches the status line at most this often.
 constexpr int kWalkStatusIntervalMs = 200;
 // Inside the per-file loop the window handles its events at least this often.
@@ -122,7 +134,7 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1()
 {
-    FormDestroy();
+    TolerateStoreFailure("Window placement not stored", [this] { FormDestroy(); });
     qApp->removeEventFilter(this);
     // Ends a running walk before the window it reports to goes away.
     m_finder.reset();
@@ -135,8 +147,12 @@ QString TForm1::VersionText()
 
 void TForm1::FormCreate()
 {
-    if (m_store->GetValueDefault(u"Version"_s, QString()).toString() != VersionText())
-        m_store->RenameValue(u"Options\\DisplayFileVersion"_s, u"Options\\DisplayFileDetails"_s);
+    if (m_store->GetValueDefault(u"Version"_s, QString()).toString() != VersionText()) {
+        TolerateStoreFailure("Stored options could not be renamed", [this] {
+            m_store->RenameValue(u"Options\\DisplayFileVersion"_s,
+                                 u"Options\\DisplayFileDetails"_s);
+        });
+    }
     const bool remember =
         m_store->GetValueDefault(u"Options\\RememberSearchParameters"_s, false).toBool();
     const std::pair<QString, QComboBox *> histories[] = {
@@ -165,9 +181,11 @@ void TForm1::FormCreate()
     placement.Width = kDesignedSize.width();
     placement.Height = kDesignedSize.height();
     const QScreen *screen = QGuiApplication::primaryScreen();
-    m_store->GetFormInfo(u"FormInfo\\Main Window"_s, placement, true,
-                         screen ? screen->availableSize() : kDesignedSize);
-    ControlStateAdapter::ApplyPlacement(this, placement);
+    TolerateStoreFailure("Stored window placement ignored", [&] {
+        m_store->GetFormInfo(u"FormInfo\\Main Window"_s, placement, true,
+                             screen ? screen->availableSize() : kDesignedSize);
+        ControlStateAdapter::ApplyPlacement(this, placement);
+    });
     // The interface face of the platform, whatever font the application started with.
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     m_list->Sort(0, true);
@@ -205,6 +223,12 @@ void TForm1::ActivateOptions()
     m_directory->setMaxVisibleItems(std::max(1, historyLength));
     while (m_directory->count() > historyLength)
         m_directory->removeItem(historyLength);
+    TolerateStoreFailure("Stored column widths ignored", [this] { RestoreColumnWidths(); });
+    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
+}
+
+void TForm1::RestoreColumnWidths()
+{
     if (m_options.RememberColumnsSize) {
         if (m_store->KeyExists(u"EnhKelListView\\Main Window"_s)) {
             m_store->ImportListViewInfo(u"EnhListView\\Main Window"_s,
@@ -217,7 +241,6 @@ void TForm1::ActivateOptions()
     } else {
         m_store->DeleteKey(u"ListViewInfo"_s);
     }
-    TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -227,7 +250,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_stopRequest = true;
         m_finder->ThreadTerminate();
     }
-    FormClose();
+    TolerateStoreFailure("Window state not stored", [this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }
 

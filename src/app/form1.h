@@ -89,6 +89,7 @@ public:
     void DeleteToolButtonClick();
     /// Asks "Do you want to stop processing?"; Yes also ends a running walk.
     void AskStopPrompt();
+    void RestoreColumnWidths();
     /// Enables Replace (with a search string) and Delete when at least one row is checked.
     void UpdateCommandAvailability();
     void SearchDirectorySpeedButtonClick();

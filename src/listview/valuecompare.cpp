@@ -123,6 +123,9 @@ ValueCompare::ValueCompare(const QLocale &locale, int currentYear)
       m_twoDigitYearPivot(currentYear - kTwoDigitYearWindow), m_collator(locale)
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The C locale's collator compares code units, and its sort keys ignore the case
+    // setting: the text is folded first so that case still does not count.
+    m_foldBeforeSortKey = locale.language() == QLocale::C;
     CaptureDateFormat(locale.dateFormat(QLocale::ShortFormat));
     CaptureTimeFormat(locale.timeFormat(QLocale::ShortFormat));
 }
@@ -394,8 +397,9 @@ ValueCompare::Dotted ValueCompare::DottedValue(QStringView text)
 
 ValueCompare::Key ValueCompare::MakeKey(QStringView text) const
 {
-    return Key{DateTimeValue(text), NumberValue(text), DottedValue(text),
-               m_collator.sortKey(text.toString())};
+    return Key{
+        DateTimeValue(text), NumberValue(text), DottedValue(text),
+        m_collator.sortKey(m_foldBeforeSortKey ? text.toString().toCaseFolded() : text.toString())};
 }
 
 int ValueCompare::CompareKeys(const Key &a, const Key &b)

@@ -91,6 +91,7 @@ private:
     QString m_groupSeparator;
     int m_twoDigitYearPivot = 0;
     QCollator m_collator;
+    bool m_foldBeforeSortKey = false;
 };
 
 } // namespace quarrix

@@ -61,8 +61,10 @@ bool IsWritableByUser(const QString &path)
 
 void CopyOwnerTo(int fileDescriptor, const FileStatus &status)
 {
-    // Only root (or the owner, for the group) may do this; others keep their own.
-    [[maybe_unused]] const int ignored = ::fchown(fileDescriptor, status.ownerId, status.groupId);
+    // Only root may give a file away; others can at least give it the group, when they
+    // belong to it, so that the group keeps its access.
+    if (::fchown(fileDescriptor, status.ownerId, status.groupId) != 0) [[maybe_unused]]
+        const int ignored = ::fchown(fileDescriptor, uid_t(-1), status.groupId);
 }
 
 bool NewFileCanTakeOwner(const FileStatus &status)

@@ -373,15 +373,16 @@ QVariant TKelRegistryEnhanced::GetValueDefault(const QString &AValue,
 {
     if (FKey.isEmpty())
         return {};
-    const std::unique_ptr<RegistryHive> hive = NewHandle();
-    const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfValue(AValue), false);
-    if (!key)
-        return AValueDataDefault;
-    const QString name = ValueNameOf(AValue);
     // The reads are guarded: a value that cannot be read (a registry error, a scrambled
-    // text that does not decode) counts as missing and gives the default.
+    // text that does not decode, a store that cannot be opened) counts as missing and
+    // gives the default.
     std::optional<RegistryValue> value;
     try {
+        const std::unique_ptr<RegistryHive> hive = NewHandle();
+        const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfValue(AValue), false);
+        if (!key)
+            return AValueDataDefault;
+        const QString name = ValueNameOf(AValue);
         value = hive->ReadValue(*key, name);
         if (!value)
             return AValueDataDefault;
@@ -523,8 +524,14 @@ bool TKelRegistryEnhanced::RenameValue(const QString &OldValue, const QString &N
 {
     if (FKey.isEmpty())
         return false;
-    if (KeyPartOf(OldValue) != KeyPartOf(NewValue))
+    // Key parts name one key whatever their case. Across keys an existing target stays
+    // as it is, as within a key: copying onto it would leave the old value deleted and
+    // nothing moved.
+    if (KeyPartOf(OldValue).compare(KeyPartOf(NewValue), Qt::CaseInsensitive) != 0) {
+        if (ValueExists(NewValue))
+            return false;
         return CopyValue(OldValue, NewValue) && DeleteValue(OldValue);
+    }
     const std::unique_ptr<RegistryHive> hive = NewHandle();
     const std::optional<RegistryKey> key = OpenKey(*hive, KeyOfValue(OldValue), false);
     if (!key)
@@ -701,7 +708,7 @@ QList<TCheckListItem> &TKelRegistryEnhanced::GetCheckListBox(const QString &ASub
     for (const QString &name : hive->ValueNames(*key)) {
         const std::optional<RegistryValue> value = hive->ReadValue(*key, name);
         const std::optional<qint32> checked =
-            value ? RegistryData::ToDword(value->data) : std::nullopt;
+            value && value->type == kRegDword ? RegistryData::ToDword(value->data) : std::nullopt;
         AItems.append({name, checked.value_or(0) != 0});
     }
     return AItems;

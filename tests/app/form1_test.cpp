@@ -2,6 +2,7 @@
 
 #include "listview/widgets/kellistview.h"
 #include "settings/kelregistryenhanced.h"
+#include "settings/settingsfolder.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
@@ -370,4 +371,33 @@ TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
     EXPECT_EQ(third.KelListView1()->columnWidth(4), 200);
     EXPECT_TRUE(
         third.KelRegistryEnhanced1().GetValueDefault(u"Options\\CaseSensitive"_s, false).toBool());
+}
+
+// Stored state edited by hand, or a damaged settings file, is reported and ignored: the
+// window still opens with its designed state and closes without trouble.
+TEST(Form1Settings, MalformedOrDamagedStoreStillOpensTheWindow)
+{
+    TempDir hive;
+    const quarrix::test::ScopedEnv configHome("QUARRIX_CONFIG_HOME", hive.path().toLocal8Bit());
+    {
+        quarrix::TKelRegistryEnhanced store;
+        store.SetKey(u"Software\\Norvane\\Quarrix"_s);
+        store.SetValue(u"FormInfo\\Main Window"_s, u"abc, 1, 2, 3, wsNormal"_s);
+        store.SetValue(u"Options\\RememberColumnsSize"_s, true);
+        store.SetValue(u"ListViewInfo\\Main Window"_s, u"1, 2, 3, 4, 5, 6, 7, 8, 9"_s);
+    }
+    {
+        TForm1 form;
+        form.show();
+        EXPECT_EQ(form.KelListView1()->ColumnCount(), 7);
+        form.close();
+    }
+    QFile damaged(quarrix::SettingsFolder::HiveFile(quarrix::hkCurrentUser));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, '\x5a'));
+    damaged.close();
+    TForm1 form;
+    form.show();
+    EXPECT_TRUE(form.isVisible());
+    form.close();
 }

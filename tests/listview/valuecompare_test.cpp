@@ -52,6 +52,14 @@ TEST(ValueCompare, DatesAndTimesInTheLocaleFormats)
         {u"01.02.03"_s, u"31.12.02"_s, 1},
     };
     ExpectComparisons(ValueCompare(kGerman, kYear), german);
+    // The C locale (a session without a language) still ignores case.
+    const Case plain[] = {
+        {u"apple"_s, u"Banana"_s, -1},
+        {u"Zed.txt"_s, u"a2.txt"_s, 1},
+        {u"abc"_s, u"ABC"_s, 0},
+        {u"_x"_s, u"A"_s, -1},
+    };
+    ExpectComparisons(ValueCompare(QLocale::c(), kYear), plain);
 }
 
 TEST(ValueCompare, TextsThatAreNoDates)

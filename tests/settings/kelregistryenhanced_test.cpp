@@ -1,6 +1,7 @@
 #include "settings/currency.h"
 #include "settings/eregistryenhanced.h"
 #include "settings/registryexception.h"
+#include "settings/settingsfolder.h"
 #include "storefixture.h"
 
 #include <QDateTime>
@@ -105,6 +106,13 @@ TEST_F(KelRegistryEnhancedTest, DefaultsStandInForWhatCannotBeRead)
     EXPECT_THROW(m_store.GetValueDefault(u"Options\\Multi"_s, fallback), ERegistryEnhanced);
     EXPECT_THROW(m_store.GetValue(u"Options\\Multi"_s), ERegistryEnhanced);
     EXPECT_THROW(m_store.GetValue(u"Options\\Short"_s), ERegistryException);
+
+    // A settings file that is not a database at all reads as an empty store.
+    QFile damaged(SettingsFolder::HiveFile(hkCurrentUser));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, '\x5a'));
+    damaged.close();
+    EXPECT_EQ(m_store.GetValueDefault(u"Options\\Missing"_s, fallback), fallback);
 }
 
 TEST_F(KelRegistryEnhancedTest, BinaryDataGivesItsSizeAndNeverOverrunsTheBuffer)
@@ -206,6 +214,15 @@ TEST_F(KelRegistryEnhancedTest, RenameValueRenamesInPlaceOrMovesAcrossKeys)
     EXPECT_FALSE(m_store.ValueExists(u"A\\text"_s));
     EXPECT_EQ(m_store.GetValue(u"B\\C\\text2"_s), QVariant(u"moved"_s));
     EXPECT_FALSE(m_store.RenameValue(u"A\\gone"_s, u"B\\gone"_s));
+
+    // An existing target in another key stays, and so does the source, whatever its
+    // type; key parts that differ only in case name the same key.
+    Store(u"A"_s, u"list"_s, {kRegMultiSz, QByteArray("a\0\0\0\0\0", 6)});
+    EXPECT_FALSE(m_store.RenameValue(u"A\\list"_s, u"B\\C\\text2"_s));
+    EXPECT_TRUE(m_store.ValueExists(u"A\\list"_s));
+    EXPECT_EQ(m_store.GetValue(u"B\\C\\text2"_s), QVariant(u"moved"_s));
+    EXPECT_TRUE(m_store.RenameValue(u"B\\C\\text2"_s, u"b\\c\\text3"_s));
+    EXPECT_EQ(m_store.GetValue(u"B\\C\\text3"_s), QVariant(u"moved"_s));
 }
 
 TEST_F(KelRegistryEnhancedTest, CopyValueKeepsStringsExpandableStringsAndDwordsOnly)
