@@ -24,11 +24,12 @@ void ComboHistory::SetItems(QComboBox *field, const QStringList &items)
     field->setEditText(text);
 }
 
-bool ComboHistory::InsertRecentEntry(QComboBox *field, const QString &text, int limit)
+bool ComboHistory::InsertRecentEntry(QComboBox *field, const QString &text, int limit,
+                                     Qt::CaseSensitivity entryCase)
 {
     QStringList history = Items(field);
     QString fieldText;
-    if (!::quarrix::InsertRecentEntry(history, text, limit, &fieldText))
+    if (!::quarrix::InsertRecentEntry(history, text, limit, &fieldText, entryCase))
         return false;
     field->clear();
     field->addItems(history);
@@ -37,20 +38,32 @@ bool ComboHistory::InsertRecentEntry(QComboBox *field, const QString &text, int 
     return true;
 }
 
-bool ComboHistory::InsertRecentEntry(QComboBox *field, int limit)
+bool ComboHistory::InsertRecentEntry(QComboBox *field, int limit, Qt::CaseSensitivity entryCase)
 {
-    return InsertRecentEntry(field, field->currentText(), limit);
+    return InsertRecentEntry(field, field->currentText(), limit, entryCase);
 }
 
 bool ComboHistory::RemoveEntry(QComboBox *field, const QString &text)
 {
-    const int index = field->findText(text, Qt::MatchFixedString);
+    int index = field->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0)
+        index = field->findText(text, Qt::MatchFixedString);
     if (index < 0)
         return false;
     const QString fieldText = field->currentText();
     field->removeItem(index);
     field->setEditText(fieldText);
     return true;
+}
+
+// Removing the current item would make the combo box show another item's text (or
+// none), so the text is put back.
+void ComboHistory::KeepFirst(QComboBox *field, int count)
+{
+    const QString fieldText = field->currentText();
+    while (field->count() > count)
+        field->removeItem(count);
+    field->setEditText(fieldText);
 }
 
 } // namespace quarrix

@@ -221,8 +221,7 @@ void TForm1::ActivateOptions()
 {
     const int historyLength = m_options.RecentlyUsedFileList;
     m_directory->setMaxVisibleItems(std::max(1, historyLength));
-    while (m_directory->count() > historyLength)
-        m_directory->removeItem(historyLength);
+    ComboHistory::KeepFirst(m_directory, historyLength);
     TolerateStoreFailure("Stored column widths ignored", [this] { RestoreColumnWidths(); });
     TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
 }
@@ -458,6 +457,13 @@ void TForm1::SetSearchCommandsEnabled(bool enabled)
     m_delete->setEnabled(enabled);
 }
 
+// Folder names that differ only in case name different folders on this platform, so
+// the directory history keeps them apart; the other histories ignore case.
+Qt::CaseSensitivity TForm1::EntryCaseOf(const QComboBox *field) const
+{
+    return field == m_directory ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
 void TForm1::SearchToolButtonClick()
 {
     if (m_processing || m_finder->ThreadRunning())
@@ -466,7 +472,7 @@ void TForm1::SearchToolButtonClick()
     SetSearchCommandsEnabled(false);
     SetStatusText(u"Searching files"_s);
     for (QComboBox *field : {m_directory, m_searchString, m_mask, m_replaceString})
-        ComboHistory::InsertRecentEntry(field, m_options.RecentlyUsedFileList);
+        ComboHistory::InsertRecentEntry(field, m_options.RecentlyUsedFileList, EntryCaseOf(field));
     m_searchTimer.start();
     TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
     m_searchCommand = std::make_unique<TSearchCommand>(*m_finder, m_options);
@@ -639,7 +645,8 @@ void TForm1::SearchDirectorySpeedButtonClick()
     const QString folder =
         m_folderChooser ? m_folderChooser(m_directory->currentText()) : QString();
     if (!folder.isEmpty())
-        ComboHistory::InsertRecentEntry(m_directory, folder, m_options.RecentlyUsedFileList);
+        ComboHistory::InsertRecentEntry(m_directory, folder, m_options.RecentlyUsedFileList,
+                                        EntryCaseOf(m_directory));
 }
 
 void TForm1::SearchDirectoryPopupMenuPopup()

@@ -90,6 +90,7 @@ public:
     /// Asks "Do you want to stop processing?"; Yes also ends a running walk.
     void AskStopPrompt();
     void RestoreColumnWidths();
+    Qt::CaseSensitivity EntryCaseOf(const QComboBox *field) const;
     /// Enables Replace (with a search string) and Delete when at least one row is checked.
     void UpdateCommandAvailability();
     void SearchDirectorySpeedButtonClick();

@@ -123,9 +123,15 @@ QString SearchCli::ReadSearchArguments(const QCommandLineParser &parser, SearchA
         if (equals <= 0)
             return u"option assignment \"%1\" is not NAME=VALUE"_s.arg(assignment);
         QString error;
-        if (!OptionsTable::SetFromText(args.options, assignment.left(equals),
-                                       assignment.mid(equals + 1), &error))
+        const QString name = assignment.left(equals);
+        if (!OptionsTable::SetFromText(args.options, name, assignment.mid(equals + 1), &error))
             return error;
+        // The window's two switches are options of the record too: given here they act
+        // as -c and -n do (their stored states belong to the window alone).
+        if (name.compare(u"CaseSensitive"_s, Qt::CaseInsensitive) == 0)
+            args.request.caseSensitive = args.options.CaseSensitive;
+        else if (name.compare(u"Recursive"_s, Qt::CaseInsensitive) == 0)
+            args.request.recursive = args.options.Recursive;
     }
     return {};
 }

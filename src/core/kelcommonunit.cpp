@@ -143,12 +143,13 @@ QString DurationText(qint64 milliseconds, int mode)
     return Count(milliseconds / chosen.unit, chosen.suffix);
 }
 
-bool InsertRecentEntry(QStringList &history, const QString &text, int limit, QString *fieldText)
+bool InsertRecentEntry(QStringList &history, const QString &text, int limit, QString *fieldText,
+                       Qt::CaseSensitivity entryCase)
 {
     if (text.isEmpty())
         return false;
-    const auto sameText = [&text](const QString &entry) {
-        return entry.compare(text, Qt::CaseInsensitive) == 0;
+    const auto sameText = [&text, entryCase](const QString &entry) {
+        return entry.compare(text, entryCase) == 0;
     };
     const qsizetype found =
         std::find_if(history.cbegin(), history.cend(), sameText) - history.cbegin();

@@ -26,8 +26,11 @@ QString DurationText(qint64 milliseconds, int mode);
 /// only) is dropped. The field's text becomes the first entry's text: it is stored in
 /// `fieldText` when given (also when the limit then drops that entry). An empty text
 /// changes nothing and gives false.
+/// `entryCase` says whether an entry differing only in case is another entry (folder
+/// names on this platform are).
 bool InsertRecentEntry(QStringList &history, const QString &text, int limit,
-                       QString *fieldText = nullptr);
+                       QString *fieldText = nullptr,
+                       Qt::CaseSensitivity entryCase = Qt::CaseInsensitive);
 
 /// Whether the file name's extension is exactly (case-sensitive) one of ".exe", ".dll",
 /// ".ocx", ".cpl", ".bpl", ".scr", ".com", ".sys", ".drv", ".qtx".

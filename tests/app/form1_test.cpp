@@ -401,3 +401,23 @@ TEST(Form1Settings, MalformedOrDamagedStoreStillOpensTheWindow)
     EXPECT_TRUE(form.isVisible());
     form.close();
 }
+
+// Folders whose names differ only in case are two entries of the directory history, and
+// applying a shorter history leaves the field's text as the user sees it.
+TEST_F(WindowFixture, DirectoryHistoryKeepsFoldersApartByCaseAndOptionsKeepTheFieldText)
+{
+    const QString lower = dir.mkdir(u"data"_s);
+    const QString upper = dir.mkdir(u"Data"_s);
+    for (const QString &folder : {lower, upper}) {
+        form.SetFolderChooser([folder](const QString &) { return folder; });
+        QTest::mouseClick(form.SearchDirectorySpeedButton(), Qt::LeftButton);
+        EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), folder);
+    }
+    EXPECT_EQ(Items(form.SearchDirectoryComboBox()), (QStringList{upper, lower}));
+
+    form.SearchDirectoryComboBox()->setCurrentIndex(1);
+    form.Options().RecentlyUsedFileList = 0;
+    form.ActivateOptions();
+    EXPECT_TRUE(Items(form.SearchDirectoryComboBox()).isEmpty());
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), lower);
+}

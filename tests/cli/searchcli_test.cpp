@@ -63,6 +63,21 @@ TEST_F(SearchCliTest, OptionsChangeWhatIsListed)
     EXPECT_TRUE(lines[2].contains(u"\"path\":\"%1/b.txt\""_s.arg(dir.path())));
 }
 
+// The window's two switches given as options act as -c and -n.
+TEST_F(SearchCliTest, SwitchOptionsActAsTheirFlags)
+{
+    const CliRun exact = RunCli({u"search"_s, u"-s"_s, u"Hello"_s, u"-o"_s, u"CaseSensitive=1"_s,
+                                 u"-f"_s, u"tsv"_s, dir.path()});
+    ASSERT_EQ(exact.exitCode, 0);
+    EXPECT_TRUE(exact.errLines.last().startsWith(u"1 file(s) found - 1 hit(s)"_s))
+        << exact.errLines.last().toStdString();
+    const CliRun flat = RunCli({u"search"_s, u"-s"_s, u"hello"_s, u"-o"_s, u"Recursive=0"_s,
+                                u"-f"_s, u"tsv"_s, dir.path()});
+    ASSERT_EQ(flat.exitCode, 0);
+    EXPECT_TRUE(flat.errLines.last().startsWith(u"1 file(s) found - 2 hit(s)"_s))
+        << flat.errLines.last().toStdString();
+}
+
 TEST_F(SearchCliTest, UsageErrorsExitWithTwoAndNameTheProblem)
 {
     const struct

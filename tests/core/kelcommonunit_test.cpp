@@ -141,6 +141,16 @@ TEST(KelCommonUnit, InsertRecentEntry)
     }
 }
 
+// Folder names that differ only in case are different entries where case counts.
+TEST(KelCommonUnit, InsertRecentEntryKeepsEntriesOfOtherCaseWhereCaseCounts)
+{
+    QStringList history{u"/x/data"_s, u"/y"_s};
+    QString fieldText;
+    EXPECT_TRUE(InsertRecentEntry(history, u"/x/Data"_s, 5, &fieldText, Qt::CaseSensitive));
+    EXPECT_EQ(history, (QStringList{u"/x/Data"_s, u"/x/data"_s, u"/y"_s}));
+    EXPECT_EQ(fieldText, u"/x/Data"_s);
+}
+
 TEST(KelCommonUnit, ExecutableExtensionsAreCaseSensitive)
 {
     for (const QString &name : {u"/d/app.exe"_s, u"/d/x.dll"_s, u"/d/x.ocx"_s, u"/d/x.cpl"_s,
