@@ -70,7 +70,7 @@ bool FileRestore::Restore(const QString &path, QString *error)
         return Fail(error, u"The file or its backup copy does not exist."_s);
     if (!platform::IsWritableByUser(file))
         return Fail(error, u"The file is read-only."_s);
-    if (fileStatus->linkCount > 1 || !platform::NewFileCanTakeOwner(*fileStatus))
+    if (platform::NeedsRewriteInPlace(*fileStatus))
         return SwapContents(file, *fileStatus, backup, *backupStatus, error);
 
     const QString folder = QFileInfo(file).absolutePath();

@@ -114,15 +114,10 @@ bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString 
 {
     // A link stays a link: the file it leads to gets the new content.
     const QString target = platform::LinkTarget(path);
-    const auto status = platform::StatusOf(target);
-    if (status && !platform::IsWritableByUser(target)) {
+    if (platform::StatusOf(target) && !platform::IsWritableByUser(target)) {
         SetError(error, u"The file is read-only."_s);
         return false;
     }
-    // Several names of one file must all see the change, so such a file is rewritten in
-    // place (its backup already holds the old bytes) instead of being replaced.
-    if (status && status->linkCount > 1)
-        return platform::WriteFileInPlace(target, bytes, error);
     return platform::WriteFileReplacing(target, bytes, error);
 }
 

@@ -13,6 +13,7 @@ struct FileStatus
     qint64 size = 0;
     qint64 modifiedMsecsSinceEpoch = 0; ///< last write time, UTC
     quint64 linkCount = 0;
+    unsigned int permissions = 0; ///< the permission bits of the mode (07777)
     unsigned int ownerId = 0;
     unsigned int groupId = 0;
 };
@@ -31,9 +32,11 @@ bool IsWritableByUser(const QString &path);
 /// is ignored on purpose (only the owner or root may change owners).
 void CopyOwnerTo(int fileDescriptor, const FileStatus &status);
 
-/// Whether a file this process creates can be given the owner and group in `status`:
-/// root can give any, others only themselves and a group they belong to.
-bool NewFileCanTakeOwner(const FileStatus &status);
+/// Whether a rewrite must keep the file itself instead of putting a new file in its
+/// place: every name of a file with several must see the change, and a new file must
+/// not take a file away from an owner or group it could not be given (root can give
+/// any, others only themselves and a group they belong to).
+bool NeedsRewriteInPlace(const FileStatus &status);
 
 /// Sets a file's last write time (links followed), leaving its access time.
 bool SetModifiedTime(const QString &path, qint64 modifiedMsecsSinceEpoch);

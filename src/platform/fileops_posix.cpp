@@ -23,9 +23,28 @@ FileStatus StatusFromStat(const struct stat &st)
     status.modifiedMsecsSinceEpoch =
         qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec / 1000000);
     status.linkCount = st.st_nlink;
+    status.permissions = st.st_mode & 07777;
     status.ownerId = st.st_uid;
     status.groupId = st.st_gid;
     return status;
+}
+
+bool NewFileCanTakeOwner(const FileStatus &status)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return true;
+    if (status.ownerId != user)
+        return false;
+    if (status.groupId == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int filled = ::getgroups(count, groups.data());
+    return filled > 0 && std::find(groups.begin(), groups.begin() + filled, status.groupId) !=
+                             groups.begin() + filled;
 }
 
 } // namespace
@@ -67,22 +86,9 @@ void CopyOwnerTo(int fileDescriptor, const FileStatus &status)
         const int ignored = ::fchown(fileDescriptor, uid_t(-1), status.groupId);
 }
 
-bool NewFileCanTakeOwner(const FileStatus &status)
+bool NeedsRewriteInPlace(const FileStatus &status)
 {
-    const uid_t user = ::geteuid();
-    if (user == 0)
-        return true;
-    if (status.ownerId != user)
-        return false;
-    if (status.groupId == ::getegid())
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(size_t(count), 0);
-    const int filled = ::getgroups(count, groups.data());
-    return filled > 0 && std::find(groups.begin(), groups.begin() + filled, status.groupId) !=
-                             groups.begin() + filled;
+    return status.linkCount > 1 || !NewFileCanTakeOwner(status);
 }
 
 bool SetModifiedTime(const QString &path, qint64 modifiedMsecsSinceEpoch)

@@ -22,7 +22,8 @@ QString CreateUniqueFile(const QString &folder, const QString &prefix, QString *
 /// Gives a file new content in one step: the bytes go to a new file beside it, which
 /// takes the old file's permission bits and, where permitted, its owner, is flushed to
 /// disk and renamed over it. Readers see the old content or the new, never a mix, and a
-/// failure leaves the old file as it was. A new file gets the usual permissions.
+/// failure leaves the old file as it was. A new file gets the usual permissions. A file
+/// that must keep itself (NeedsRewriteInPlace) is rewritten in place instead.
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 /// The path a symbolic link leads to, followed to the end of a chain of links (relative

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,8 @@ bool FillCopy(int source, int copy, const struct stat &st)
     owner.groupId = st.st_gid;
     CopyOwnerTo(copy, owner);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    // The mode is set after the bytes: a write by another user than root clears the
+    // set-user-ID bit.
     return CopyBytes(source, copy) && ::fchmod(copy, st.st_mode & 07777) == 0 &&
            ::futimens(copy, times) == 0 && ::fsync(copy) == 0;
 }
@@ -136,43 +139,50 @@ int CreateNewFileIn(const QString &folder, const QString &prefix, QString &path)
     return -1;
 }
 
-} // namespace
-
-bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error)
+// Fills a new file beside the target and renames it over the target, so that the target
+// changes in one step; when a step fails the new file goes and the target stays as it was.
+bool ReplaceThroughNewFile(const QString &target, const QString &prefix,
+                           const std::function<bool(int fileDescriptor)> &fill, QString *error)
 {
-    struct stat st
-    {};
-    const bool exists = ::stat(EncodePath(path).constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        return FailWithErrno(error);
-    FileStatus owner;
-    owner.ownerId = st.st_uid;
-    owner.groupId = st.st_gid;
-    // A new file that could not take the old one's owner and group would take the file
-    // away from them: such a file is rewritten where it is instead.
-    if (exists && !NewFileCanTakeOwner(owner))
-        return WriteFileInPlace(path, bytes, error);
-    const QString folder = FolderOf(path);
+    const QString folder = FolderOf(target);
     QString temporary;
-    FileDescriptor out(CreateNewFileIn(folder, u".quarrix-save-"_s, temporary));
+    FileDescriptor out(CreateNewFileIn(folder, prefix, temporary));
     if (out.get() < 0)
         return FailWithErrno(error);
-    if (exists)
-        CopyOwnerTo(out.get(), owner);
-    bool ok = WriteAll(out.get(), bytes.constData(), bytes.size()) &&
-              (!exists || ::fchmod(out.get(), st.st_mode & 07777) == 0) && ::fsync(out.get()) == 0;
+    bool ok = fill(out.get());
     if (!ok)
         FailWithErrno(error);
     if (!out.Close() && ok)
         ok = FailWithErrno(error);
     if (ok)
-        ok = RenameReplacing(temporary, path, error);
+        ok = RenameReplacing(temporary, target, error);
     if (!ok) {
         ::unlink(EncodePath(temporary).constData());
         return false;
     }
     SyncDirectory(folder);
     return true;
+}
+
+} // namespace
+
+bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error)
+{
+    errno = 0;
+    const std::optional<FileStatus> old = StatusOf(path);
+    if (!old && errno != ENOENT)
+        return FailWithErrno(error);
+    if (old && NeedsRewriteInPlace(*old))
+        return WriteFileInPlace(path, bytes, error);
+    return ReplaceThroughNewFile(
+        path, u".quarrix-save-"_s,
+        [&](int out) {
+            if (old)
+                CopyOwnerTo(out, *old);
+            return WriteAll(out, bytes.constData(), bytes.size()) &&
+                   (!old || ::fchmod(out, old->permissions) == 0) && ::fsync(out) == 0;
+        },
+        error);
 }
 
 QString LinkTarget(const QString &path)
@@ -227,25 +237,8 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
     if (!TargetMayBeReplaced(target, error))
         return false;
 
-    const QString folder = FolderOf(target);
-    const QString temporary = CreateUniqueFile(folder, u".quarrix-copy-"_s, error);
-    if (temporary.isEmpty())
-        return false;
-    const QByteArray temporaryName = EncodePath(temporary);
-    FileDescriptor out(::open(temporaryName.constData(), O_WRONLY | O_CLOEXEC));
-    bool ok = out.get() >= 0 && FillCopy(in.get(), out.get(), st);
-    if (!ok)
-        FailWithErrno(error);
-    if (out.get() >= 0 && !out.Close() && ok)
-        ok = FailWithErrno(error);
-    if (ok)
-        ok = RenameReplacing(temporary, target, error);
-    if (!ok) {
-        ::unlink(temporaryName.constData());
-        return false;
-    }
-    SyncDirectory(folder);
-    return true;
+    return ReplaceThroughNewFile(
+        target, u".quarrix-copy-"_s, [&](int out) { return FillCopy(in.get(), out, st); }, error);
 }
 
 bool RenameReplacing(const QString &from, const QString &to, QString *error)

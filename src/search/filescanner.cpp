@@ -161,11 +161,10 @@ public:
           m_encoding(encoding), m_tester(tester),
           m_countRawHits(sizeof(Unit) == 1 && pattern.CountsHits() &&
                          pattern.HitsLiteral().size() == pattern.SearchLength()),
-          m_countUpToNul(pattern.SearchLength() > 1)
-    {
-        PrepareLiteral(pattern.MatchLiteral(), pattern.LiteralIgnoresCase(), m_matchLiteral);
-        PrepareLiteral(pattern.HitsLiteral(), pattern.LiteralIgnoresCase(), m_hitsLiteral);
-    }
+          m_countUpToNul(pattern.SearchLength() > 1),
+          m_matchLiteral(LiteralOf(pattern.MatchLiteral(), pattern.MatchLiteralBytes())),
+          m_hitsLiteral(LiteralOf(pattern.HitsLiteral(), pattern.HitsLiteralBytes()))
+    {}
 
     /// False when reading the file failed.
     bool Run()
@@ -217,27 +216,17 @@ public:
     }
 
 private:
+    // A literal of the pattern as this scanner looks for it; the pattern owns both forms.
     struct Literal
     {
-        QString text;         // UTF-16 units
-        bool folds = false;   // compared without regard to ASCII case
-        qsizetype length = 0; // in units of the buffer
-        LiteralSearch bytes;  // its search in the bytes of an ANSI or UTF-8 file
+        const QString &text;        // UTF-16 units
+        const LiteralSearch &bytes; // its search in the bytes of an ANSI or UTF-8 file
+        qsizetype length;           // in units of the buffer
     };
 
-    void PrepareLiteral(const QString &text, bool ignoreCase, Literal &literal) const
+    static Literal LiteralOf(const QString &text, const LiteralSearch &bytes)
     {
-        literal.text = text;
-        literal.folds = ignoreCase &&
-                        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-        if constexpr (sizeof(Unit) == 1) {
-            const QByteArray bytes = TextCodec::Encode(text, TextEncoding::Utf8);
-            literal.length = bytes.size();
-            if (!bytes.isEmpty())
-                literal.bytes = LiteralSearch(bytes, literal.folds);
-        } else {
-            literal.length = text.size();
-        }
+        return {text, bytes, sizeof(Unit) == 1 ? bytes.Length() : text.size()};
     }
 
     qsizetype FindLiteral(const Literal &literal, qsizetype from, qsizetype to)
@@ -251,7 +240,7 @@ private:
             const qsizetype at =
                 QStringView(m_buf.data() + from, to - from)
                     .indexOf(literal.text, 0,
-                             literal.folds ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                             literal.bytes.IgnoresCase() ? Qt::CaseInsensitive : Qt::CaseSensitive);
             return at >= 0 ? from + at : -1;
         }
     }
@@ -471,13 +460,13 @@ private:
     Source &m_source;
     TextEncoding m_encoding;
     LineTester &m_tester;
-    Literal m_matchLiteral;
-    Literal m_hitsLiteral;
     qsizetype m_nextLf = -1;
     qsizetype m_nextCr = -1;
     qsizetype m_nextNul = -1;
     const bool m_countRawHits;
     const bool m_countUpToNul;
+    const Literal m_matchLiteral;
+    const Literal m_hitsLiteral;
     QString m_line;
 };
 

@@ -195,15 +195,16 @@ bool FileWalk::Emit(const std::vector<ContentTestJob *> &jobs, FoundFileList &ou
             return false;
         if (job->outcome != ContentTestJob::Outcome::Matched)
             continue;
-        out.filesFound.append(job->path);
+        const qsizetype kept = out.filesFound.size();
         try {
+            out.filesFound.append(job->path);
             out.matchHitsCountList.append(HitsText(job->hitsCount));
             out.statusesSeen.push_back(job->status);
         } catch (const std::bad_alloc &) {
-            // keeps the lists of the same length
-            out.filesFound.removeLast();
-            if (out.matchHitsCountList.size() > out.filesFound.size())
-                out.matchHitsCountList.removeLast();
+            // The lists keep one length: what this file added goes again.
+            out.filesFound.resize(kept);
+            out.matchHitsCountList.resize(kept);
+            out.statusesSeen.resize(size_t(kept));
             throw;
         }
         out.matchHitsCount += job->hitsCount;

@@ -23,6 +23,8 @@ public:
     LiteralSearch(QByteArrayView needle, bool ignoreAsciiCase);
 
     qsizetype Length() const { return m_needle.size(); }
+    /// Whether case is ignored: asked for, and the needle has a letter.
+    bool IgnoresCase() const { return m_ignoresCase; }
     /// The first occurrence starting in [from, to - Length()], or -1.
     qsizetype Find(const char *haystack, qsizetype from, qsizetype to) const;
     /// The occurrences within [from, to), overlapping ones included.

@@ -1,10 +1,19 @@
 #include "search/wildcardpattern.h"
 
+#include "core/textcodec.h"
+
 #include <string_view>
 
 namespace quarrix {
 
 namespace {
+
+LiteralSearch BytesSearchOf(const QString &literal, bool ignoreCase)
+{
+    if (literal.isEmpty())
+        return {};
+    return LiteralSearch(TextCodec::Encode(literal, TextEncoding::Utf8), ignoreCase);
+}
 
 // Lower-case forms of the Windows-1252 characters, by their code: the counting
 // variant folds both sides through this table when case does not matter.
@@ -247,6 +256,8 @@ void WildcardPattern::ChooseLiterals()
         m_matchLiteral = m_matchLiteral.toLower();
         m_hitsLiteral = m_hitsLiteral.toLower();
     }
+    m_matchLiteralBytes = BytesSearchOf(m_matchLiteral, !m_caseSensitive);
+    m_hitsLiteralBytes = BytesSearchOf(m_hitsLiteral, !m_caseSensitive);
 }
 
 bool WildcardPattern::TokenMatches(const Token &token, QStringView text, qsizetype pos) const

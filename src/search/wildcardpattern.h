@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/literalsearch.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -56,6 +58,10 @@ public:
     const QString &HitsLiteral() const { return m_hitsLiteral; }
     /// Whether the literals compare without regard to ASCII case (they are then ASCII).
     bool LiteralIgnoresCase() const { return !m_caseSensitive; }
+    /// The literals' searches in the bytes of an ANSI or UTF-8 file (their UTF-8 form),
+    /// set up once for every file searched.
+    const LiteralSearch &MatchLiteralBytes() const { return m_matchLiteralBytes; }
+    const LiteralSearch &HitsLiteralBytes() const { return m_hitsLiteralBytes; }
 
 private:
     struct Token
@@ -101,6 +107,8 @@ private:
     QString m_hitsNeedle; ///< the search string as the hit count compares it
     QString m_matchLiteral;
     QString m_hitsLiteral;
+    LiteralSearch m_matchLiteralBytes;
+    LiteralSearch m_hitsLiteralBytes;
 };
 
 } // namespace quarrix
