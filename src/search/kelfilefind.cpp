@@ -74,10 +74,6 @@ int PathDepth(const QString &folder)
 
 } // namespace
 
-EKelFileFind::EKelFileFind(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{}
-
 EKelFileFindOutOfResources::EKelFileFindOutOfResources() : EKelFileFind(OutOfResourcesMessage()) {}
 
 TKelFileFind::TKelFileFind(QObject *owner) : QObject(owner)

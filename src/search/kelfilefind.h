@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exception.h"
 #include "core/langtype.h"
 #include "search/filewalk.h"
 #include "search/kelbreakapart.h"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 
 namespace quarrix {
 
@@ -72,14 +72,10 @@ enum TThreadPriority
 };
 
 /// Failures of the file finder.
-class EKelFileFind : public std::runtime_error
+class EKelFileFind : public Exception
 {
 public:
-    explicit EKelFileFind(const QString &message);
-    QString Message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Exception::Exception;
 };
 
 /// The found-file list could not grow: "Too many files" / "Trop de fichiers", in the
