@@ -60,6 +60,17 @@ QByteArray ListViewCsv::Bytes(const QList<ResultRow> &rows, const QStringList &c
     return TextCodec::Encode(text, TextEncoding::Ansi);
 }
 
+QByteArray ListViewCsv::Bytes(const QList<ResultRow> &rows, bool withHeader)
+{
+    return Bytes(rows, ResultRow::ColumnCaptions(), withHeader);
+}
+
+bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QString &fileName,
+                                   bool withHeader, QString *error)
+{
+    return WriteListViewCsv(rows, ResultRow::ColumnCaptions(), fileName, withHeader, error);
+}
+
 bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QStringList &captions,
                                    const QString &fileName, bool withHeader, QString *error)
 {
