@@ -1,7 +1,5 @@
 #include "app/form1.h"
 
-#include "app/combohistory.h"
-#include "app/controlstateadapter.h"
 #include "app/form2.h"
 #include "commands/deletecommand.h"
 #include "commands/mainwindowstate.h"
@@ -9,6 +7,7 @@
 #include "commands/replacecommand.h"
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
+#include "core/exception.h"
 #include "core/widgets/messageboxprompt.h"
 #include "listview/resultcolumns.h"
 #include "listview/widgets/kellistview.h"
@@ -16,6 +15,8 @@
 #include "search/kelfilefind.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/optionspersistence.h"
+#include "settings/widgets/combohistory.h"
+#include "settings/widgets/controlstateadapter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -585,8 +586,10 @@ void TForm1::SearchDirectorySpeedButtonClick()
     const QString folder =
         m_folderChooser ? m_folderChooser(m_directory->currentText()) : QString();
     if (!folder.isEmpty())
-        ComboHistory::InsertRecentEntry(m_directory, folder, m_options.RecentlyUsedFileList,
-                                        EntryCaseOf(m_directory));
+        IgnoreResult(ComboHistory::InsertRecentEntry(m_directory, folder,
+                                                     m_options.RecentlyUsedFileList,
+                                                     EntryCaseOf(m_directory)),
+                     "a chosen folder is never empty, so it is always inserted");
 }
 
 void TForm1::SearchDirectoryPopupMenuPopup()
@@ -596,7 +599,8 @@ void TForm1::SearchDirectoryPopupMenuPopup()
 
 void TForm1::Removedirectoryfromlist1Click()
 {
-    ComboHistory::RemoveEntry(m_directory, m_directory->currentText());
+    IgnoreResult(ComboHistory::RemoveEntry(m_directory, m_directory->currentText()),
+                 "a text that is not in the history leaves nothing to remove");
     m_directory->setEditText(QString());
 }
 
@@ -605,7 +609,9 @@ void TForm1::ReleaseNotes1Click()
     const QFileInfo program(QCoreApplication::applicationFilePath());
     const QFileInfo notes(program.dir(), program.completeBaseName() + u".txt"_s);
     if (notes.isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
+        IgnoreResult(QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath())),
+                     "the release notes are a courtesy: without a program for text files "
+                     "the command does nothing, as when the file is missing");
 }
 
 bool TForm1::SearchCommandLine(const QStringList &parameters)

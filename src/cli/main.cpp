@@ -4,6 +4,7 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
+#include "core/exception.h"
 #include "platform/commandline.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,8 @@ int main(int argc, char **argv)
     if (command == u"settings"_s)
         return SettingsCommand::Run(arguments);
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
-        Console::Out(MainUsage().toUtf8() + '\n');
+        quarrix::IgnoreResult(Console::Out(MainUsage().toUtf8() + '\n'),
+                              "the help has nowhere else to go when standard output is closed");
         return kExitOk;
     }
     return Console::UsageError(u"unknown command \"%1\""_s.arg(command), MainUsage());

@@ -3,7 +3,6 @@
 #include "core/exception.h"
 #include "platform/fileops.h"
 #include "settings/kelregistryenhanced.h"
-#include "settings/registryexception.h"
 
 #include <QCoreApplication>
 
@@ -81,12 +80,11 @@ void MainWindowState::RenameOlderValues()
 THistoryList MainWindowState::RestoreHistory(MainWindowHistory field, bool showText)
 {
     THistoryList history;
-    try {
-        m_store.GetComboBox(kHistoryKeys[field].toString(), history, showText);
-    } catch (const ERegistryException &) {
-        // A damaged history (no item count) reads as none, like a missing one.
+    // A damaged history (no item count) reads as none, like a missing one.
+    if (!TolerateStoreFailure("Stored history ignored", [&] {
+            m_store.GetComboBox(kHistoryKeys[field].toString(), history, showText);
+        }))
         return {};
-    }
     return history;
 }
 
