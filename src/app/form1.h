@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/fileloop.h"
+#include "commands/mainwindowstate.h"
 #include "core/prompt.h"
 #include "settings/optionsrecord.h"
 
@@ -9,6 +10,7 @@
 #include <QMutex>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -43,7 +45,8 @@ public:
 
     /// The options every command reads at the moment it needs them.
     TOptionsRecord &Options() { return m_options; }
-    /// Answers the window's questions; by default message boxes. Not owned.
+    /// Answers the window's questions, the result list's find messages included; by
+    /// default message boxes. Not owned.
     void SetPrompt(Prompt *prompt);
     /// Chooses a folder for the browse button, starting from the given one; an empty
     /// result means the user cancelled. By default the platform's folder dialog.
@@ -69,8 +72,6 @@ public:
     TKelRegistryEnhanced &KelRegistryEnhanced1() { return *m_store; }
     TForm2 *Form2() const { return m_form2; }
 
-    /// The running version with its build number, as the store keeps it.
-    static QString VersionText();
     /// Reads the options from the store and applies them (at start and after Cancel).
     void LoadOptionsFromRegistry();
     /// Applies the options that configure other parts: the directory history's length,
@@ -120,7 +121,9 @@ private:
     void FormCreate();
     void FormClose();
     void FormDestroy();
-    void RemoveVanishedDirectories();
+    std::array<QComboBox *, mhCount> HistoryFields() const;
+    void ApplyFields(const MainWindowFields &fields);
+    MainWindowFields FieldsShown() const;
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -170,6 +173,7 @@ private:
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
+    std::unique_ptr<MainWindowState> m_state;
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TSearchCommand> m_searchCommand;
     QElapsedTimer m_searchTimer;

@@ -3,6 +3,7 @@
 #include "settings/controlstatetext.h"
 #include "settings/econverterror.h"
 #include "settings/kelinternetunit.h"
+#include "settings/widgets/fontadapter.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -254,31 +255,35 @@ void TForm2::EditorPathButtonedEditRightButtonClick()
         m_editorPath->setText(chosen);
 }
 
+void TForm2::SetFontChooser(std::function<std::optional<QFont>(const QFont &)> chooser)
+{
+    m_fontChooser = std::move(chooser);
+}
+
+std::optional<QFont> TForm2::FontFromDialog(const QFont &start)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, start, this);
+    return ok ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
 void TForm2::EditorFontButtonClick()
 {
-    TFontInfo info{u"Courier New"_s, 11};
+    const TFontInfo designed{u"Courier New"_s, 11};
+    TFontInfo info = designed;
     try {
         if (!m_font.isEmpty())
             TControlStateText::ApplyFontText(m_font, info);
     } catch (const EConvertError &) {
         // A malformed stored font text: the dialog starts from the designed font.
+        info = designed;
     }
-    QFont start(info.Name, info.Size);
-    start.setBold(info.Bold);
-    start.setItalic(info.Italic);
-    start.setUnderline(info.Underline);
-    start.setStrikeOut(info.Strikeout);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, start, this);
-    if (!ok)
-        return;
-    info.Name = chosen.family();
-    info.Size = chosen.pointSize();
-    info.Bold = chosen.bold();
-    info.Italic = chosen.italic();
-    info.Underline = chosen.underline();
-    info.Strikeout = chosen.strikeOut();
-    m_font = TControlStateText::FontText(info);
+    QFont start;
+    FontAdapter::ApplyToFont(info, start);
+    const std::optional<QFont> chosen =
+        m_fontChooser ? m_fontChooser(start) : FontFromDialog(start);
+    if (chosen)
+        m_font = TControlStateText::FontText(FontAdapter::FontInfo(*chosen, info.Color));
 }
 
 } // namespace quarrix

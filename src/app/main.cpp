@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "platform/commandline.h"
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ int main(int argc, char **argv)
     quarrix::platform::TerminationSignals termination;
     QObject::connect(&termination, &quarrix::platform::TerminationSignals::Received, &form1,
                      [&form1] { form1.close(); });
-    form1.SearchCommandLine(QApplication::arguments().mid(1));
+    // The exact arguments: a folder whose name is not valid UTF-8 is still found.
+    form1.SearchCommandLine(quarrix::platform::CommandLineArguments(argc, argv).mid(1));
     form1.show();
     return app.exec();
 }

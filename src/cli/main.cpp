@@ -4,7 +4,8 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
-#include "platform/codepage.h"
+#include "core/exception.h"
+#include "platform/commandline.h"
 
 #include <QCoreApplication>
 
@@ -25,23 +26,13 @@ QString MainUsage()
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
 }
 
-// The arguments as the program got them: a path that is not valid UTF-8 keeps its
-// bytes (QCoreApplication::arguments() would replace them).
-QStringList ExactArguments(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(quarrix::platform::AnsiDecode(QByteArrayView(argv[i])));
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"quarrix-cli"_s);
-    QStringList arguments = ExactArguments(argc, argv);
+    QStringList arguments = quarrix::platform::CommandLineArguments(argc, argv);
     if (arguments.size() < 2)
         return Console::UsageError(u"no command given"_s, MainUsage());
     const QString command = arguments.takeAt(1);
@@ -56,7 +47,8 @@ int main(int argc, char **argv)
     if (command == u"settings"_s)
         return SettingsCommand::Run(arguments);
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
-        Console::Out(MainUsage().toUtf8() + '\n');
+        quarrix::IgnoreResult(Console::Out(MainUsage().toUtf8() + '\n'),
+                              "the help has nowhere else to go when standard output is closed");
         return kExitOk;
     }
     return Console::UsageError(u"unknown command \"%1\""_s.arg(command), MainUsage());

@@ -1,6 +1,7 @@
 #include "cli/rowformatter.h"
 
 #include "commands/listviewcsv.h"
+#include "listview/resultcolumns.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace quarrix::cli {
 
 namespace {
 
-constexpr int kColumnCount = ResultRow::kSubItemCount + 1;
+constexpr int kColumnCount = int(kResultColumns.size());
 
 bool SplitsLine(QChar c)
 {
@@ -67,10 +68,17 @@ QString JsonString(const QString &text)
     return out + u'"';
 }
 
-// Right-aligned like the list's Size column.
+// Aligned as the list aligns the column.
 bool IsRightAligned(int column)
 {
-    return column == siSize + 1;
+    return kResultColumns[std::size_t(column)].alignment.testFlag(Qt::AlignRight);
+}
+
+// A JSON value of a cell: the hit count is a number, every other cell a string.
+QString JsonValue(const ResultRow &row, int column)
+{
+    return column == ColumnOf(siHitsCount) ? row.ColumnText(column)
+                                           : JsonString(row.ColumnText(column));
 }
 
 } // namespace
@@ -142,14 +150,15 @@ QByteArray RowFormatter::Tsv(const std::vector<ResultRow> &rows)
 QByteArray RowFormatter::Json(const std::vector<ResultRow> &rows)
 {
     QByteArray out;
+    QString object; // reused: its room stays from row to row
     for (const ResultRow &row : rows) {
-        const QString object =
-            u"{\"name\":%1,\"details\":%2,\"size\":%3,\"dateModified\":%4,\"location\":%5,"
-            "\"hits\":%6,\"hash\":%7,\"path\":%8}"_s.arg(
-                JsonString(row.caption), JsonString(row.subItems[siDetails]),
-                JsonString(row.subItems[siSize]), JsonString(row.subItems[siDateModified]),
-                JsonString(row.subItems[siLocation]), row.subItems[siHitsCount],
-                JsonString(row.subItems[siHash]), JsonString(row.FullPath()));
+        object = u'{';
+        for (int c = 0; c < kColumnCount; ++c) {
+            object += u'"';
+            object += kResultColumns[std::size_t(c)].jsonKey;
+            object += u"\":"_s + JsonValue(row, c) + u',';
+        }
+        object += u"\"path\":"_s + JsonString(row.FullPath()) + u'}';
         out += platform::AnsiEncode(object) + '\n';
     }
     return out;
@@ -167,8 +176,7 @@ QByteArray RowFormatter::Format(RowFormat format, const std::vector<ResultRow> &
     case RowFormat::Csv:
         break;
     }
-    return ListViewCsv::Bytes(QList<ResultRow>(rows.begin(), rows.end()),
-                              ResultRow::ColumnCaptions(), true);
+    return ListViewCsv::Bytes(QList<ResultRow>(rows.begin(), rows.end()), true);
 }
 
 } // namespace quarrix::cli

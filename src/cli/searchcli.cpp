@@ -59,8 +59,8 @@ QString ReadOutputArguments(const QCommandLineParser &parser, RowFormat &format)
 bool ExportRows(const QString &fileName, const std::vector<ResultRow> &rows)
 {
     QString error;
-    if (ListViewCsv::WriteListViewCsv(QList<ResultRow>(rows.begin(), rows.end()),
-                                      ResultRow::ColumnCaptions(), fileName, true, &error))
+    if (ListViewCsv::WriteListViewCsv(QList<ResultRow>(rows.begin(), rows.end()), fileName, true,
+                                      &error))
         return true;
     Console::Error(u"cannot write %1: %2"_s.arg(fileName, error));
     return false;

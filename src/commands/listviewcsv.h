@@ -23,6 +23,9 @@ public:
     static QByteArray Bytes(const QList<ResultRow> &rows, const QStringList &captions,
                             bool withHeader);
 
+    /// The same for the result list's own columns (kResultColumns).
+    static QByteArray Bytes(const QList<ResultRow> &rows, bool withHeader);
+
     /// Writes the rows (the caller passes all rows, or only the selected ones) with one
     /// field per column caption. The row lines are sorted by the user's locale without
     /// regard to case; with `withHeader` the captions come first. An existing file is
@@ -31,6 +34,9 @@ public:
     static bool WriteListViewCsv(const QList<ResultRow> &rows, const QStringList &captions,
                                  const QString &fileName, bool withHeader,
                                  QString *error = nullptr);
+    /// The same for the result list's own columns (kResultColumns).
+    static bool WriteListViewCsv(const QList<ResultRow> &rows, const QString &fileName,
+                                 bool withHeader, QString *error = nullptr);
 };
 
 } // namespace quarrix

@@ -1,6 +1,10 @@
 #include "app/form1.h"
 
+#include "commands/mainwindowstate.h"
+#include "listview/resultcolumns.h"
 #include "listview/widgets/kellistview.h"
+#include "platform/codepage.h"
+#include "platform/commandline.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/settingsfolder.h"
 #include "support/scopedenv.h"
@@ -17,7 +21,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using quarrix::ResultRow;
@@ -108,6 +115,24 @@ TEST_F(WindowFixture, StartsWithTheDesignedState)
                     .testFlag(Qt::AlignRight));
     EXPECT_EQ(list->LastSortIndex(), 0);
     EXPECT_EQ(list->SortArrowOf(0), 1);
+}
+
+// The window's columns are those of the column table: caption, width and alignment.
+TEST_F(WindowFixture, ListColumnsFollowTheColumnTable)
+{
+    const quarrix::TKelListView *list = form.KelListView1();
+    ASSERT_EQ(list->ColumnCount(), int(quarrix::kResultColumns.size()));
+    for (int column = 0; column < list->ColumnCount(); ++column) {
+        const quarrix::ResultColumn &design = quarrix::kResultColumns[std::size_t(column)];
+        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(),
+                  design.caption.toString());
+        EXPECT_EQ(list->columnWidth(column), design.width) << column;
+        EXPECT_EQ(list->model()
+                      ->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                      .value<Qt::Alignment>(),
+                  design.alignment)
+            << column;
+    }
 }
 
 TEST_F(WindowFixture, SearchListsMatchingFilesAndKeepsHistories)
@@ -311,6 +336,27 @@ TEST_F(WindowFixture, CommandLineDirectoryIsSearchedWithEveryMask)
     EXPECT_EQ(Names(), QStringList{u"x.dat"_s});
 }
 
+// A folder named in bytes that are not UTF-8, given on the command line, is searched:
+// the program's exact arguments name it byte for byte.
+TEST_F(WindowFixture, CommandLineFolderNamedInAnyBytesIsSearched)
+{
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    for (const char *name : {"/one.txt", "/t\xe9l\xe9.txt"})
+        ASSERT_EQ(::close(::open((folder + name).constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    const char *const argv[] = {"quarrix", folder.constData()};
+    const QStringList arguments = quarrix::platform::CommandLineArguments(2, argv);
+
+    QSignalSpy finished(&form, &TForm1::SearchFinished);
+    ASSERT_TRUE(form.SearchCommandLine(arguments.mid(1)));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(quarrix::platform::EncodePath(form.SearchDirectoryComboBox()->currentText()), folder);
+    ASSERT_EQ(Names().size(), 2);
+    EXPECT_EQ(Names()[0], u"one.txt"_s);
+    const quarrix::ResultRow &latin = form.KelListView1()->Items().RowAt(1);
+    EXPECT_EQ(quarrix::platform::EncodePath(latin.FullPath()), folder + "/t\xe9l\xe9.txt");
+}
+
 TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
 {
     TempDir hive;
@@ -362,7 +408,8 @@ TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
     form.LoadOptionsFromRegistry();
     EXPECT_FALSE(store.KeyExists(u"ListViewInfo"_s));
     form.close();
-    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(), TForm1::VersionText());
+    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(),
+              quarrix::MainWindowState::VersionText());
     TForm1 third;
     EXPECT_TRUE(third.SearchStringComboBox()->currentText().isEmpty());
     EXPECT_EQ(Items(third.SearchDirectoryComboBox()), QStringList{kept});

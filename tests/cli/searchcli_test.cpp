@@ -1,4 +1,5 @@
 #include "cli/clirun.h"
+#include "listview/resultcolumns.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
@@ -163,4 +164,42 @@ TEST_F(SearchCliTest, StartFolderNamedInAnyBytesIsSearched)
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[1].startsWith("x.txt\t")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains("/caf\xe9\t")) << lines[1].toStdString();
+}
+
+// Every output format takes its columns from the result list's column table: the table
+// and text headers are its captions, the JSON keys its keys, in column order.
+TEST_F(SearchCliTest, ColumnTableGivesEveryFormatsHeader)
+{
+    QStringList captions;
+    QStringList quoted;
+    for (const quarrix::ResultColumn &column : quarrix::kResultColumns) {
+        captions << column.caption.toString();
+        quoted << u'"' + column.caption.toString() + u'"';
+    }
+    const struct
+    {
+        QString format;
+        QString header;
+    } cases[] = {
+        {u"table"_s, captions.join(u"  "_s)},
+        {u"tsv"_s, captions.join(u'\t')},
+        {u"csv"_s, quoted.join(u',') + u'\r'},
+    };
+    const QString empty = dir.mkdir(u"empty"_s);
+    for (const auto &c : cases) {
+        const CliRun run = RunCli({u"search"_s, u"-f"_s, c.format, empty});
+        ASSERT_EQ(run.exitCode, 0) << c.format.toStdString();
+        EXPECT_EQ(run.out, c.header + u'\n') << c.format.toStdString();
+    }
+
+    const CliRun json = RunCli({u"search"_s, u"-n"_s, u"-f"_s, u"json"_s, dir.path()});
+    ASSERT_EQ(json.exitCode, 0);
+    const QString line = json.outLines().value(0);
+    qsizetype previous = -1;
+    for (const quarrix::ResultColumn &column : quarrix::kResultColumns) {
+        const qsizetype at = line.indexOf(u'"' + column.jsonKey.toString() + u"\":"_s);
+        EXPECT_GT(at, previous) << column.jsonKey.toString().toStdString() << " in "
+                                << line.toStdString();
+        previous = at;
+    }
 }
