@@ -1,6 +1,7 @@
 #include "commands/listviewcsv.h"
 
 #include "commands/backupcopy.h"
+#include "core/exception.h"
 #include "core/textcodec.h"
 #include "core/textfile.h"
 
@@ -72,7 +73,7 @@ bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QStringLi
     // The user already agreed to overwrite the file; its backup copy is a courtesy, so
     // a copy that cannot be made does not stop the export.
     if (QFileInfo::exists(fileName))
-        BackupCopy::Make(fileName);
+        IgnoreResult(BackupCopy::Make(fileName), "the export goes on without its backup copy");
     return TextFile::WriteBytes(fileName, bytes, error);
 }
 

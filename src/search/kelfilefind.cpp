@@ -187,10 +187,10 @@ FileWalkSettings TKelFileFind::WalkSettings()
     if (m_onChangeDirectory || m_walkTestHook) {
         settings.onChangeDirectory = [this, hook = m_walkTestHook,
                                       handler = m_onChangeDirectory](const QString &path) {
-            if (hook)
-                hook(path);
             if (handler)
                 handler(this, path);
+            if (hook)
+                hook(path);
         };
     }
     settings.sink = m_onFileFound;

@@ -146,7 +146,7 @@ public:
     /// Found files as they come, in the order of FilesFound and before the found-file
     /// filters, so that a front end can show them while the walk goes on.
     void SetOnFileFound(TFileFoundEvent handler) { m_onFileFound = std::move(handler); }
-    /// For tests: called as the walk enters each directory, before OnChangeDirectory;
+    /// For tests: called as the walk enters each directory, after OnChangeDirectory;
     /// an exception it throws ends the walk as a failure of the walk itself does.
     void SetWalkTestHook(TDirectoryHook hook) { m_walkTestHook = std::move(hook); }
 
