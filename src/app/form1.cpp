@@ -490,6 +490,10 @@ void TForm1::OnWalkTerminated()
     m_search->setEnabled(true);
     UpdateCommandAvailability();
     QApplication::restoreOverrideCursor();
+    // The files found until the walk failed are listed; the message says they are not all.
+    if (!outcome.failure.isEmpty())
+        m_prompt->Ask(TSearchCommand::FailureText(outcome.failure), PromptButton::Ok,
+                      PromptIcon::Error);
     emit SearchFinished();
 }
 

@@ -43,13 +43,18 @@ QString ListViewCsv::Line(const QStringList &fields)
     return quoted.join(u',');
 }
 
+QString ListViewCsv::RowLine(const ResultRow &row, qsizetype columnCount)
+{
+    return Line(RowFields(row, columnCount));
+}
+
 QByteArray ListViewCsv::Bytes(const QList<ResultRow> &rows, const QStringList &captions,
                               bool withHeader)
 {
     QStringList lines;
     lines.reserve(rows.size() + 1);
     for (const ResultRow &row : rows)
-        lines.append(Line(RowFields(row, captions.size())));
+        lines.append(RowLine(row, captions.size()));
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(lines.begin(), lines.end(), collator);

@@ -16,6 +16,8 @@ public:
     /// One line: every column's text in double quotes (a double quote inside doubled),
     /// separated by commas; column 0 is the caption, column k the row's sub-item k - 1.
     static QString Line(const QStringList &fields);
+    /// The line of a row with one field per column of a list of `columnCount` columns.
+    static QString RowLine(const ResultRow &row, qsizetype columnCount);
 
     /// The bytes of the file: one line per row, sorted by the user's locale without
     /// regard to case, the captions first when `withHeader`, CR LF after every line, in

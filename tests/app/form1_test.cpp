@@ -5,6 +5,7 @@
 #include "listview/widgets/kellistview.h"
 #include "platform/codepage.h"
 #include "platform/commandline.h"
+#include "search/kelfilefind.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/settingsfolder.h"
 #include "support/scopedenv.h"
@@ -200,6 +201,26 @@ TEST_F(WindowFixture, EnterStartsOneSearchUnlessARowIsSelectedOrASearchRuns)
     QTest::keyClick(form.SearchStringComboBox()->lineEdit(), Qt::Key_Enter);
     EXPECT_FALSE(form.Processing());
     EXPECT_EQ(finished.size(), 1);
+}
+
+// A walk that fails on the worker lists the files found until then, and both a message
+// and the status line say that the search did not complete and why.
+TEST_F(WindowFixture, FailedWalkIsShownAsNotCompleted)
+{
+    form.KelFileFind1().SetWalkTestHook([](const QString &path) {
+        if (path.endsWith(u"/sub"_s))
+            throw std::bad_alloc();
+    });
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    Type(form.SearchMaskComboBox(), u"*.*"_s);
+    SearchByButton();
+    EXPECT_EQ(prompt.questions, QStringList{u"The search did not complete: Too many files"_s});
+    EXPECT_EQ(prompt.lastIcon, quarrix::PromptIcon::Error);
+    EXPECT_EQ(Names(), (QStringList{u"a.txt"_s, u"b.log"_s}));
+    EXPECT_TRUE(form.StatusText().startsWith(
+        u"The search did not complete: Too many files - 2 file(s) found - "_s))
+        << form.StatusText().toStdString();
+    EXPECT_TRUE(form.SearchToolButton()->isEnabled());
 }
 
 TEST_F(WindowFixture, StopPromptDuringTheSearch)

@@ -203,3 +203,73 @@ TEST_F(SearchCliTest, ColumnTableGivesEveryFormatsHeader)
         previous = at;
     }
 }
+
+// A walk that fails prints the rows found until then, says on standard error that the
+// search did not complete and why, and exits with 1; delete then touches nothing.
+TEST_F(SearchCliTest, FailedWalkIsReportedAndExitsWithOne)
+{
+    QProcessEnvironment failInSub;
+    failInSub.insert(u"QUARRIX_TEST_WALK_FAIL"_s, dir.filePath(u"sub"_s));
+    const CliRun run = RunCli({u"search"_s, u"-f"_s, u"tsv"_s, dir.path()}, failInSub);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.outLines();
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString(); // header, A.txt, b.txt
+    EXPECT_TRUE(lines[1].startsWith(u"A.txt\t"_s));
+    EXPECT_TRUE(lines[2].startsWith(u"b.txt\t"_s));
+    ASSERT_FALSE(run.errLines.isEmpty());
+    EXPECT_TRUE(run.errLines.last().startsWith(
+        u"The search did not complete: Too many files - 2 file(s) found - "_s))
+        << run.errLines.last().toStdString();
+
+    const CliRun deletion =
+        RunCli({u"delete"_s, u"--yes"_s, u"--permanent"_s, dir.path()}, failInSub);
+    EXPECT_EQ(deletion.exitCode, 1);
+    EXPECT_TRUE(deletion.out.isEmpty()) << deletion.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"b.txt"_s)));
+}
+
+// Unsorted output comes out while the walk goes on: the walk is held in "sub" until the
+// test has read a row, so every row read before lies outside it. Each format's rows are
+// those of the sorted listing, in the order of the walk.
+TEST_F(SearchCliTest, RowsReachAPipeBeforeTheWalkEnds)
+{
+    const struct
+    {
+        QString format;
+        QString lineEnd;
+        int headerLines;
+    } formats[] = {{u"tsv"_s, u"\n"_s, 1}, {u"csv"_s, u"\r\n"_s, 1}, {u"json"_s, u"\n"_s, 0}};
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.format.toStdString());
+        const QStringList arguments{u"search"_s, u"-f"_s, f.format, dir.path()};
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QUARRIX_TEST_WALK_HOLD"_s, dir.filePath(u"sub"_s));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUARRIX_CLI_PATH),
+                      arguments + QStringList{u"-o"_s, u"SortSearchResults=0"_s});
+        QByteArray early;
+        while (early.count('\n') < f.headerLines + 1 && process.waitForReadyRead(30000))
+            early += process.readAllStandardOutput();
+        ASSERT_GE(early.count('\n'), f.headerLines + 1) << early.toStdString();
+        EXPECT_EQ(process.state(), QProcess::Running) << "the walk is held in sub";
+        EXPECT_FALSE(early.contains("c.log"));
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString streamed = QString::fromUtf8(early + process.readAllStandardOutput());
+        QStringList streamedLines = streamed.split(f.lineEnd, Qt::SkipEmptyParts);
+        QStringList sortedLines = RunCli(arguments).out.split(f.lineEnd, Qt::SkipEmptyParts);
+        ASSERT_EQ(streamedLines.size(), f.headerLines + 3) << streamed.toStdString();
+        EXPECT_EQ(streamedLines.mid(0, f.headerLines), sortedLines.mid(0, f.headerLines));
+        streamedLines.sort();
+        sortedLines.sort();
+        EXPECT_EQ(streamedLines, sortedLines);
+        EXPECT_TRUE(streamedLines.filter(u"c.log"_s).size() == 1);
+        const QStringList errLines =
+            QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(errLines.isEmpty());
+        EXPECT_TRUE(errLines.last().startsWith(u"3 file(s) found - 0 hit(s) count - "_s))
+            << errLines.last().toStdString();
+    }
+}
