@@ -1,8 +1,14 @@
 #include "app/form1.h"
 
+#include "about/kelaboutdialog.h"
+#include "about/releasenotesfile.h"
+#include "about/widgets/desktopopener.h"
+#include "about/widgets/kelaboutbox.h"
+#include "about/widgets/releasenotesviewer.h"
 #include "app/combohistory.h"
 #include "app/controlstateadapter.h"
 #include "app/form2.h"
+#include "app/mainaboutdialog.h"
 #include "app/messageboxprompt.h"
 #include "app/modelrowlist.h"
 #include "commands/deletecommand.h"
@@ -20,8 +26,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -38,7 +42,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,7 +88,7 @@ const ColumnDesign kColumns[] = {
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent), m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)),
       m_prompt(m_ownPrompt.get()), m_store(std::make_unique<TKelRegistryEnhanced>()),
-      m_finder(std::make_unique<TKelFileFind>())
+      m_finder(std::make_unique<TKelFileFind>()), m_about(std::make_unique<TKelAboutDialog>())
 {
     setWindowTitle(u"Quarrix"_s);
     resize(kDesignedSize);
@@ -96,6 +99,11 @@ TForm1::TForm1(QWidget *parent)
         return QFileDialog::getExistingDirectory(this, u"Search Directory"_s, start,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     };
+    m_documentOpener = DesktopOpener();
+    ConfigureMainAboutDialog(*m_about);
+    m_about->SetBoxRunner([this](const TAboutBoxContent &content) {
+        return TKelAboutBox::Run(content, m_documentOpener, *m_prompt);
+    });
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -140,14 +148,10 @@ TForm1::~TForm1()
     m_finder.reset();
 }
 
-QString TForm1::VersionText()
-{
-    return QStringLiteral(QUARRIX_VERSION_TEXT);
-}
-
 void TForm1::FormCreate()
 {
-    if (m_store->GetValueDefault(u"Version"_s, QString()).toString() != VersionText()) {
+    if (m_store->GetValueDefault(u"Version"_s, QString()).toString() !=
+        m_about->ExtractVersion(true)) {
         TolerateStoreFailure("Stored options could not be renamed", [this] {
             m_store->RenameValue(u"Options\\DisplayFileVersion"_s,
                                  u"Options\\DisplayFileDetails"_s);
@@ -261,7 +265,7 @@ void TForm1::FormClose()
     else
         m_store->DeleteKey(u"ListViewInfo"_s);
     m_store->SetValue(u"ApplicationPath"_s, QCoreApplication::applicationDirPath() + u'/');
-    m_store->SetValue(u"Version"_s, VersionText());
+    m_store->SetValue(u"Version"_s, m_about->ExtractVersion(true));
     const std::pair<QString, QComboBox *> histories[] = {
         {u"History Lists\\Replace String"_s, m_replaceString},
         {u"History Lists\\Search Directory"_s, m_directory},
@@ -408,7 +412,7 @@ void TForm1::ConnectSignals()
     for (QAction *options : {m_optionsTool, m_optionsMenu})
         connect(options, &QAction::triggered, this, &TForm1::OptionsToolButtonClick);
     for (QAction *about : {m_aboutTool, m_aboutMenu})
-        connect(about, &QAction::triggered, this, &TForm1::AboutRequested);
+        connect(about, &QAction::triggered, this, &TForm1::AboutToolButtonClick);
     connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);
     connect(m_releaseNotes, &QAction::triggered, this, &TForm1::ReleaseNotes1Click);
     connect(m_browse, &QToolButton::clicked, this, &TForm1::SearchDirectorySpeedButtonClick);
@@ -438,6 +442,11 @@ void TForm1::SetPrompt(Prompt *prompt)
 void TForm1::SetFolderChooser(std::function<QString(const QString &)> chooser)
 {
     m_folderChooser = std::move(chooser);
+}
+
+void TForm1::SetDocumentOpener(DocumentOpener opener)
+{
+    m_documentOpener = std::move(opener);
 }
 
 QString TForm1::StatusText() const
@@ -662,10 +671,14 @@ void TForm1::Removedirectoryfromlist1Click()
 
 void TForm1::ReleaseNotes1Click()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QFileInfo notes(program.dir(), program.completeBaseName() + u".txt"_s);
-    if (notes.isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
+    const QString notes = ReleaseNotesFile(m_about->VersionFile());
+    if (!notes.isEmpty())
+        OpenReleaseNotes(notes, m_documentOpener, this);
+}
+
+void TForm1::AboutToolButtonClick()
+{
+    m_about->Execute();
 }
 
 bool TForm1::SearchCommandLine(const QStringList &parameters)

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "about/kelaboutdialog.h"
 #include "listview/widgets/kellistview.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/settingsfolder.h"
@@ -362,7 +363,8 @@ TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
     form.LoadOptionsFromRegistry();
     EXPECT_FALSE(store.KeyExists(u"ListViewInfo"_s));
     form.close();
-    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(), TForm1::VersionText());
+    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(),
+              form.KelAboutDialog1().ExtractVersion(true));
     TForm1 third;
     EXPECT_TRUE(third.SearchStringComboBox()->currentText().isEmpty());
     EXPECT_EQ(Items(third.SearchDirectoryComboBox()), QStringList{kept});
