@@ -1,6 +1,12 @@
 #include "app/form1.h"
 
+#include "about/kelaboutdialog.h"
+#include "about/releasenotesfile.h"
+#include "about/widgets/desktopopener.h"
+#include "about/widgets/kelaboutbox.h"
+#include "about/widgets/releasenotesviewer.h"
 #include "app/form2.h"
+#include "app/mainaboutdialog.h"
 #include "commands/deletecommand.h"
 #include "commands/mainwindowstate.h"
 #include "commands/modelrowlist.h"
@@ -23,8 +29,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -41,7 +45,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,8 +63,7 @@ constexpr QSize kDesignedSize(800, 560);
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent), m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)),
       m_prompt(m_ownPrompt.get()), m_store(std::make_unique<TKelRegistryEnhanced>()),
-      m_state(std::make_unique<MainWindowState>(*m_store)),
-      m_finder(std::make_unique<TKelFileFind>())
+      m_finder(std::make_unique<TKelFileFind>()), m_about(std::make_unique<TKelAboutDialog>())
 {
     setWindowTitle(u"Quarrix"_s);
     resize(kDesignedSize);
@@ -72,6 +74,12 @@ TForm1::TForm1(QWidget *parent)
         return QFileDialog::getExistingDirectory(this, u"Search Directory"_s, start,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     };
+    m_documentOpener = DesktopOpener();
+    ConfigureMainAboutDialog(*m_about);
+    m_state = std::make_unique<MainWindowState>(*m_store, m_about->ExtractVersion(true));
+    m_about->SetBoxRunner([this](const TAboutBoxContent &content) {
+        return TKelAboutBox::Run(content, m_documentOpener, *m_prompt);
+    });
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -347,7 +355,7 @@ void TForm1::ConnectSignals()
     for (QAction *options : {m_optionsTool, m_optionsMenu})
         connect(options, &QAction::triggered, this, &TForm1::OptionsToolButtonClick);
     for (QAction *about : {m_aboutTool, m_aboutMenu})
-        connect(about, &QAction::triggered, this, &TForm1::AboutRequested);
+        connect(about, &QAction::triggered, this, &TForm1::AboutToolButtonClick);
     connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);
     connect(m_releaseNotes, &QAction::triggered, this, &TForm1::ReleaseNotes1Click);
     connect(m_browse, &QToolButton::clicked, this, &TForm1::SearchDirectorySpeedButtonClick);
@@ -379,6 +387,11 @@ void TForm1::SetPrompt(Prompt *prompt)
 void TForm1::SetFolderChooser(std::function<QString(const QString &)> chooser)
 {
     m_folderChooser = std::move(chooser);
+}
+
+void TForm1::SetDocumentOpener(DocumentOpener opener)
+{
+    m_documentOpener = std::move(opener);
 }
 
 QString TForm1::StatusText() const
@@ -610,12 +623,14 @@ void TForm1::Removedirectoryfromlist1Click()
 
 void TForm1::ReleaseNotes1Click()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QFileInfo notes(program.dir(), program.completeBaseName() + u".txt"_s);
-    if (notes.isFile())
-        IgnoreResult(QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath())),
-                     "the release notes are a courtesy: without a program for text files "
-                     "the command does nothing, as when the file is missing");
+    const QString notes = ReleaseNotesFile(m_about->VersionFile());
+    if (!notes.isEmpty())
+        OpenReleaseNotes(notes, m_documentOpener, this);
+}
+
+void TForm1::AboutToolButtonClick()
+{
+    m_about->Execute();
 }
 
 bool TForm1::SearchCommandLine(const QStringList &parameters)

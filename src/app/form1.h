@@ -1,5 +1,6 @@
 #pragma once
 
+#include "about/documentopener.h"
 #include "commands/fileloop.h"
 #include "commands/mainwindowstate.h"
 #include "core/prompt.h"
@@ -26,6 +27,7 @@ class QToolButton;
 namespace quarrix {
 
 class TForm2;
+class TKelAboutDialog;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
@@ -51,6 +53,9 @@ public:
     /// Chooses a folder for the browse button, starting from the given one; an empty
     /// result means the user cancelled. By default the platform's folder dialog.
     void SetFolderChooser(std::function<QString(const QString &start)> chooser);
+    /// Opens the release notes and the About box's addresses; by default the desktop's
+    /// handler.
+    void SetDocumentOpener(DocumentOpener opener);
 
     // Controls, named as in the window's design.
     QAction *SearchToolButton() const { return m_search; }
@@ -71,6 +76,7 @@ public:
     TKelFileFind &KelFileFind1() { return *m_finder; }
     TKelRegistryEnhanced &KelRegistryEnhanced1() { return *m_store; }
     TForm2 *Form2() const { return m_form2; }
+    TKelAboutDialog &KelAboutDialog1() { return *m_about; }
 
     /// Reads the options from the store and applies them (at start and after Cancel).
     void LoadOptionsFromRegistry();
@@ -98,7 +104,10 @@ public:
     void SearchDirectoryPopupMenuPopup();
     void Removedirectoryfromlist1Click();
     void KelListView1Click();
+    /// Opens the program's release notes, when they exist.
     void ReleaseNotes1Click();
+    /// Shows the About box.
+    void AboutToolButtonClick();
     /// Shows the Options dialog; OK applies and stores its options, Cancel reloads the
     /// stored ones and applies them again.
     void OptionsToolButtonClick();
@@ -109,8 +118,7 @@ public:
 
 signals:
     void SearchFinished();
-    /// The About and Check for Updates commands, wired by the application.
-    void AboutRequested();
+    /// The Check for Updates command, wired by the application.
     void CheckForUpdatesRequested();
 
 protected:
@@ -145,6 +153,7 @@ private:
     std::unique_ptr<Prompt> m_ownPrompt;
     Prompt *m_prompt = nullptr;
     std::function<QString(const QString &)> m_folderChooser;
+    DocumentOpener m_documentOpener;
 
     QAction *m_search = nullptr;
     QAction *m_replace = nullptr;
@@ -175,6 +184,7 @@ private:
     std::unique_ptr<TKelRegistryEnhanced> m_store;
     std::unique_ptr<MainWindowState> m_state;
     std::unique_ptr<TKelFileFind> m_finder;
+    std::unique_ptr<TKelAboutDialog> m_about;
     std::unique_ptr<TSearchCommand> m_searchCommand;
     QElapsedTimer m_searchTimer;
     QElapsedTimer m_sinceYield;

@@ -1,16 +1,24 @@
 #include "app/form1.h"
+#include "core/programversion.h"
 #include "platform/commandline.h"
+#include "platform/terminal.h"
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    // Answered before the application starts, so it needs no display.
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        const QByteArray line = quarrix::program::VersionLine().toUtf8() + '\n';
+        return quarrix::platform::WriteAll(quarrix::platform::StandardStream::Output, line) ? 0 : 1;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Quarrix"_s);
-    QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION_TEXT));
+    QApplication::setApplicationName(QString::fromUtf16(quarrix::program::kProductName));
+    QApplication::setApplicationVersion(QString::fromUtf16(quarrix::program::kFileVersion));
     QApplication::setDesktopFileName(u"quarrix"_s);
 
     quarrix::TForm1 form1;

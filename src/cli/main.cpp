@@ -5,6 +5,7 @@
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
 #include "core/exception.h"
+#include "core/programversion.h"
 #include "platform/commandline.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ QString MainUsage()
            "  delete [OPTIONS] DIR...   delete the files found (to the trash by default)\n"
            "  restore FILE...           swap files with their backup copies\n"
            "  settings COMMAND ...      export, save, load, search, get, set or delete settings\n"
+           "  --version                 print the program's name and version\n"
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
 }
 
@@ -46,6 +48,10 @@ int main(int argc, char **argv)
         return RestoreCli::Run(arguments);
     if (command == u"settings"_s)
         return SettingsCommand::Run(arguments);
+    if (command == u"--version"_s) {
+        Console::Out(quarrix::program::VersionLine().toUtf8() + '\n');
+        return kExitOk;
+    }
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
         quarrix::IgnoreResult(Console::Out(MainUsage().toUtf8() + '\n'),
                               "the help has nowhere else to go when standard output is closed");

@@ -45,14 +45,9 @@ template <typename Step> bool TolerateStoreFailure(const char *what, Step &&step
 
 } // namespace
 
-QString MainWindowState::VersionText()
-{
-    return QStringLiteral(QUARRIX_VERSION_TEXT);
-}
-
 MainWindowFields MainWindowState::Restore()
 {
-    if (m_store.GetValueDefault(u"Version"_s, QString()).toString() != VersionText())
+    if (m_store.GetValueDefault(u"Version"_s, QString()).toString() != m_version)
         RenameOlderValues();
     const bool remember =
         m_store.GetValueDefault(u"Options\\RememberSearchParameters"_s, false).toBool();
@@ -130,7 +125,7 @@ void MainWindowState::Store(const MainWindowFields &fields, bool rememberColumns
         else
             IgnoreResult(m_store.DeleteKey(kColumnWidthsKey), "no stored widths to delete");
         m_store.SetValue(u"ApplicationPath"_s, QCoreApplication::applicationDirPath() + u'/');
-        m_store.SetValue(u"Version"_s, VersionText());
+        m_store.SetValue(u"Version"_s, m_version);
         for (const MainWindowHistory field : kStoreOrder)
             m_store.SetComboBox(kHistoryKeys[field].toString(), fields.histories[field], true);
         m_store.SetValue(u"Options\\CaseSensitive"_s, fields.caseSensitive);

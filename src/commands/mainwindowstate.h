@@ -42,11 +42,11 @@ struct MainWindowFields
 class MainWindowState
 {
 public:
-    /// Works on the program's store; not owned.
-    explicit MainWindowState(TKelRegistryEnhanced &store) : m_store(store) {}
-
-    /// The running version with its build number, as the store keeps it.
-    static QString VersionText();
+    /// Works on the program's store (not owned) for the running version, given as the
+    /// store keeps it (the short version text with its build).
+    MainWindowState(TKelRegistryEnhanced &store, QString version)
+        : m_store(store), m_version(std::move(version))
+    {}
 
     /// At the window's creation. After an update (the stored version differs) the older
     /// option DisplayFileVersion becomes DisplayFileDetails. With the option
@@ -78,6 +78,7 @@ private:
     THistoryList RestoreHistory(MainWindowHistory field, bool showText);
 
     TKelRegistryEnhanced &m_store;
+    QString m_version;
 };
 
 } // namespace quarrix

@@ -1,7 +1,6 @@
 #include "app/form1.h"
 
-#include "commands/mainwindowstate.h"
-#include "listview/resultcolumns.h"
+#include "about/kelaboutdialog.h"
 #include "listview/widgets/kellistview.h"
 #include "platform/codepage.h"
 #include "platform/commandline.h"
@@ -430,7 +429,7 @@ TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
     EXPECT_FALSE(store.KeyExists(u"ListViewInfo"_s));
     form.close();
     EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(),
-              quarrix::MainWindowState::VersionText());
+              form.KelAboutDialog1().ExtractVersion(true));
     TForm1 third;
     EXPECT_TRUE(third.SearchStringComboBox()->currentText().isEmpty());
     EXPECT_EQ(Items(third.SearchDirectoryComboBox()), QStringList{kept});

@@ -14,6 +14,9 @@ using namespace quarrix;
 
 namespace {
 
+// The version the running program stores, as the window hands it over.
+const QString kRunningVersion = QStringLiteral("1.02.17b0");
+
 const QList<int> kDesignedWidths = {100, 75, 75, 125, 200, 125, 200};
 
 TFormPlacement Placement(int left, int top, int width, int height, TWindowState state)
@@ -56,7 +59,7 @@ protected:
     test::TempDir tree;
     const QString kept = tree.mkdir(u"kept"_s);
     TKelRegistryEnhanced store;
-    MainWindowState state{store};
+    MainWindowState state{store, kRunningVersion};
 };
 
 } // namespace
@@ -68,11 +71,10 @@ TEST_F(MainWindowStateTest, FieldsSwitchesWidthsAndPlacementRoundTrip)
     state.Store(UsedFields(), true, widths);
     const TFormPlacement placement = Placement(40, 50, 700, 500, wsMaximized);
     state.StorePlacement(placement);
-    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(),
-              MainWindowState::VersionText());
+    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(), kRunningVersion);
     EXPECT_TRUE(store.GetValueDefault(u"ApplicationPath"_s, QString()).toString().endsWith(u'/'));
 
-    MainWindowState next(store);
+    MainWindowState next(store, kRunningVersion);
     const MainWindowFields restored = next.Restore();
     const MainWindowFields used = UsedFields();
     // The folder that is gone drops out of the directory history; the rest comes back.
@@ -166,7 +168,7 @@ TEST_F(MainWindowStateTest, DamagedValuesAreSkipped)
 // exists already; the same version renames nothing.
 TEST_F(MainWindowStateTest, OlderDetailsOptionIsRenamedAfterAnUpdate)
 {
-    store.SetValue(u"Version"_s, MainWindowState::VersionText());
+    store.SetValue(u"Version"_s, kRunningVersion);
     store.SetValue(u"Options\\DisplayFileVersion"_s, 0);
     state.Restore();
     EXPECT_TRUE(store.ValueExists(u"Options\\DisplayFileVersion"_s));
