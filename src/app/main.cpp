@@ -1,4 +1,6 @@
 #include "app/form1.h"
+#include "commands/mainwindowstate.h"
+#include "core/exception.h"
 #include "platform/commandline.h"
 #include "platform/terminationsignals.h"
 
@@ -10,7 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Quarrix"_s);
-    QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION_TEXT));
+    QApplication::setApplicationVersion(quarrix::MainWindowState::VersionText());
     QApplication::setDesktopFileName(u"quarrix"_s);
 
     quarrix::TForm1 form1;
@@ -19,7 +21,9 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &quarrix::platform::TerminationSignals::Received, &form1,
                      [&form1] { form1.close(); });
     // The exact arguments: a folder whose name is not valid UTF-8 is still found.
-    form1.SearchCommandLine(quarrix::platform::CommandLineArguments(argc, argv).mid(1));
+    quarrix::IgnoreResult(
+        form1.SearchCommandLine(quarrix::platform::CommandLineArguments(argc, argv).mid(1)),
+        "without a folder on the command line the window starts without a search");
     form1.show();
     return app.exec();
 }
