@@ -89,14 +89,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
     m_advancedDefault = new QPushButton(u"Default"_s, advanced);
     AddDefaultButtons(advanced, {m_advancedDefault});
 
-    QWidget *editor = NewPage(u"Editor"_s);
-    m_editorPath = new QLineEdit(editor);
-    QAction *browse = m_editorPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                              QLineEdit::TrailingPosition);
-    AddLabelled(editor, u"Editor path :"_s, m_editorPath);
-    AddCheckBox(editor, u"UseInternalEditor"_s, u"Use internal editor"_s);
-    auto *fontButton = new QPushButton(u"Font..."_s, editor);
-    AddDefaultButtons(editor, {fontButton});
+    CreateEditorPage();
 
     QWidget *update = NewPage(u"Update"_s);
     QCheckBox *useProxy = AddCheckBox(update, u"UseProxyServer"_s, u"Use proxy server"_s);
@@ -126,9 +119,21 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
     connect(m_updateIE, &QPushButton::clicked, this, &TForm2::UpdateIEButtonClick);
     connect(limitDepth, &QCheckBox::toggled, this, &TForm2::LimitSearchDepthCheckBoxClick);
     connect(useProxy, &QCheckBox::toggled, this, &TForm2::UseProxyServerCheckBoxClick);
+    ShowOptions(TOptionsRecord());
+}
+
+void TForm2::CreateEditorPage()
+{
+    QWidget *editor = NewPage(u"Editor"_s);
+    m_editorPath = new QLineEdit(editor);
+    QAction *browse = m_editorPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                              QLineEdit::TrailingPosition);
+    AddLabelled(editor, u"Editor path :"_s, m_editorPath);
+    AddCheckBox(editor, u"UseInternalEditor"_s, u"Use internal editor"_s);
+    auto *fontButton = new QPushButton(u"Font..."_s, editor);
+    AddDefaultButtons(editor, {fontButton});
     connect(browse, &QAction::triggered, this, &TForm2::EditorPathButtonedEditRightButtonClick);
     connect(fontButton, &QPushButton::clicked, this, &TForm2::EditorFontButtonClick);
-    ShowOptions(TOptionsRecord());
 }
 
 QWidget *TForm2::NewPage(const QString &title)

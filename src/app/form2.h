@@ -59,6 +59,7 @@ public:
     void EditorFontButtonClick();
 
 private:
+    void CreateEditorPage();
     QWidget *NewPage(const QString &title);
     QCheckBox *AddCheckBox(QWidget *page, const QString &optionName, const QString &caption);
     void AddDefaultButtons(QWidget *page, const QList<QPushButton *> &buttons);

@@ -27,7 +27,9 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &quarrix::platform::TerminationSignals::Received, &form1,
                      [&form1] { form1.close(); });
     // The exact arguments: a folder whose name is not valid UTF-8 is still found.
-    form1.SearchCommandLine(quarrix::platform::CommandLineArguments(argc, argv).mid(1));
+    quarrix::IgnoreResult(
+        form1.SearchCommandLine(quarrix::platform::CommandLineArguments(argc, argv).mid(1)),
+        "without a folder on the command line the window starts without a search");
     form1.show();
     return app.exec();
 }

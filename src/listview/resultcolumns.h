@@ -31,6 +31,9 @@ inline constexpr std::array<ResultColumn, ResultRow::kSubItemCount + 1> kResultC
     {u"Hash", 200, Qt::AlignLeft | Qt::AlignVCenter, u"hash"},
 }};
 
+// Every column has its entry: a missing one would be left empty.
+static_assert(!kResultColumns.back().caption.isEmpty());
+
 /// The column of a sub-item.
 constexpr int ColumnOf(ResultSubItem subItem)
 {

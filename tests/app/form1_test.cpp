@@ -278,6 +278,16 @@ TEST_F(WindowFixture, ReplaceAndDeleteFollowTheCheckedRowsAndTheSearchString)
     EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
 }
 
+// The result list's find messages are questions of the window: its prompt answers them.
+TEST_F(WindowFixture, FindMessagesOfTheListGoThroughTheWindowsPrompt)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    SearchByButton();
+    form.KelListView1()->FindText(u"no such text"_s);
+    EXPECT_EQ(prompt.questions, QStringList{u"Search string \"no such text\" not found."_s});
+    EXPECT_EQ(prompt.lastButtons, quarrix::PromptButtons(quarrix::PromptButton::Ok));
+}
+
 TEST_F(WindowFixture, BrowseAndRemoveDirectoryFromTheHistory)
 {
     QString offered;
