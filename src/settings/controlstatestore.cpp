@@ -1,5 +1,6 @@
 #include "settings/controlstatestore.h"
 
+#include "core/exception.h"
 #include "settings/controlstatetext.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/registrydata.h"
@@ -79,7 +80,7 @@ RegistryKey TControlStateStore::RecreateKey(RegistryHive &hive, const QString &A
 {
     if (const std::optional<RegistryKey> store = m_store.OpenKey(hive, m_store.StoreKey(), false);
         store && !RegistryHive::SplitPath(ASubKey).isEmpty())
-        hive.DeleteKey(*store, ASubKey);
+        IgnoreResult(hive.DeleteKey(*store, ASubKey), "a key that is not there needs no deleting");
     return *m_store.OpenSubKey(hive, ASubKey, true);
 }
 
@@ -122,7 +123,8 @@ void TControlStateStore::ImportListViewInfo(const QString &ASubKey, const QStrin
     const QString sizes =
         m_store.GetValueDefault(ASubKey + u"\\Columns\\Sizes"_s, QString()).toString();
     if (DeleteSubKey)
-        m_store.DeleteKey(ASubKey);
+        IgnoreResult(m_store.DeleteKey(ASubKey),
+                     "an old layout left behind is imported again, to the same result");
     m_store.SetValue(AValue, TControlStateText::ImportedColumnWidths(sizes));
 }
 
@@ -139,7 +141,8 @@ void TControlStateStore::GetFormInfo(const QString &AValue, TFormPlacement &AFor
         return;
     const QString text = ReadStringOrEmpty(AValue);
     if (!text.isEmpty()) {
-        TControlStateText::ApplyPlacementText(text, AForm);
+        IgnoreResult(TControlStateText::ApplyPlacementText(text, AForm),
+                     "a text without exactly five items leaves the placement as it is");
     } else if (CenterDefault) {
         AForm.Left = (AScreen.width() - AForm.Width) / 2;
         AForm.Top = (AScreen.height() - AForm.Height) / 2;
@@ -158,7 +161,8 @@ void TControlStateStore::ImportFormInfo(const QString &ASubKey, const QString &A
         read(u"Height"_s, u"0"_s), read(u"Left"_s, u"0"_s), read(u"Top"_s, u"0"_s),
         read(u"Width"_s, u"0"_s), read(u"WindowState"_s, u"1"_s));
     if (DeleteSubKey)
-        m_store.DeleteKey(ASubKey);
+        IgnoreResult(m_store.DeleteKey(ASubKey),
+                     "an old layout left behind is imported again, to the same result");
     m_store.SetValue(AValue, text);
 }
 

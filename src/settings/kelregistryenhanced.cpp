@@ -1,5 +1,6 @@
 #include "settings/kelregistryenhanced.h"
 
+#include "core/exception.h"
 #include "platform/codepage.h"
 #include "settings/currency.h"
 #include "settings/eregistryenhanced.h"
@@ -432,7 +433,8 @@ bool TKelRegistryEnhanced::CopyOrMoveKey(const QString &OldKey, const QString &N
         const std::optional<RegistryKey> store = OpenKey(*hive, StoreKey(), false);
         if (!store)
             return false;
-        hive->CopyKey(*store, OldKey, NewKey, deleteSource);
+        IgnoreResult(hive->CopyKey(*store, OldKey, NewKey, deleteSource),
+                     "the result is whether the target exists afterwards");
     }
     return KeyExists(NewKey);
 }
@@ -493,7 +495,8 @@ bool TKelRegistryEnhanced::RenameValue(const QString &OldValue, const QString &N
     const QString newName = ValueNameOf(NewValue);
     if (hive->QueryValue(*key, newName))
         return false;
-    hive->RenameValue(*key, ValueNameOf(OldValue), newName);
+    IgnoreResult(hive->RenameValue(*key, ValueNameOf(OldValue), newName),
+                 "the result is whether the new name exists afterwards");
     return hive->QueryValue(*key, newName).has_value();
 }
 

@@ -76,10 +76,9 @@ void TRegistryKeyTools::SaveKeyContentToFile(const QString &ASubKey, const QStri
                                LineBreak::CrLf);
         }
     }
-    const bool written = TextFile::Write(AFilename, content);
     // Saving is best effort for the store's callers unless they ask to hear of a file
     // that cannot be written.
-    if (!written && m_store.RaiseExceptions())
+    if (!TextFile::Write(AFilename, content) && m_store.RaiseExceptions())
         throw ERegistryEnhanced::CantOpenFile();
 }
 
