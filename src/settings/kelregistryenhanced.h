@@ -58,6 +58,7 @@ public:
     void SetRootKey(TRootKey value) { FRootKey = value; }
     bool RaiseExceptions() const { return FRaiseExceptions; }
     void SetRaiseExceptions(bool value) { FRaiseExceptions = value; }
+
     bool KeyExists(const QString &ASubKey);
     bool ValueExists(const QString &AValue);
     void SetValue(const QString &AValue, const QVariant &AValueData);
@@ -88,9 +89,8 @@ public:
     static QString ValueNameOf(const QString &AValue);
 
     /// Where the store's keys lie, for the store's helper classes: a new handle on the
-    /// root's hive, a key opened with the store's access, and the absolute paths of the
-    /// store key, of the key holding a value and of a subkey argument, and that subkey
-    /// opened.
+    /// root's hive; keys opened with the store's access; the absolute paths of the store
+    /// key, of the key that holds a value and of a subkey argument.
     std::unique_ptr<RegistryHive> NewHandle() const;
     std::optional<RegistryKey> OpenKey(RegistryHive &hive, const QString &path, bool create) const;
     QString StoreKey() const { return KeyForm(FKey); }
