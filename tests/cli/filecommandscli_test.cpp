@@ -44,6 +44,20 @@ TEST_F(FileCommandsCli, ReplaceWithYesReplacesEveryFoundFileAndKeepsBackups)
     EXPECT_FALSE(QFileInfo::exists(InTree(u"b.~txt"_s)));
 }
 
+TEST_F(FileCommandsCli, ReplaceThatChangesNothingKeepsTheBackupAndSaysWhy)
+{
+    dir.write(u"tree/a.~txt"_s, "the only backup\n");
+    // The search finds "a cat" by the pattern; the replacement looks for "c*t" itself.
+    const CliRun run =
+        RunCli({u"replace"_s, u"-s"_s, u"c*t"_s, u"-r"_s, u"zzz"_s, u"--yes"_s, Tree()});
+    ASSERT_EQ(run.exitCode, 0) << run.errLines.join(u'\n').toStdString();
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.errLines.last(), u"0 file(s) replaced - the replace text is matched literally"_s);
+    EXPECT_EQ(dir.read(u"tree/a.~txt"_s), QByteArray("the only backup\n"));
+    EXPECT_EQ(dir.read(u"tree/a.txt"_s), QByteArray("a cat\nCAT\n"));
+    EXPECT_FALSE(QFileInfo::exists(InTree(u"sub/c.~txt"_s)));
+}
+
 TEST_F(FileCommandsCli, ReplaceRefusesToAskWithoutATerminal)
 {
     const CliRun refused = RunCli({u"replace"_s, u"-s"_s, u"cat"_s, u"-r"_s, u"dog"_s, Tree()});
