@@ -35,13 +35,8 @@ QStringList ExactArguments(int argc, char **argv)
     return arguments;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int RunCommand(QStringList arguments)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"quarrix-cli"_s);
-    QStringList arguments = ExactArguments(argc, argv);
     if (arguments.size() < 2)
         return Console::UsageError(u"no command given"_s, MainUsage());
     const QString command = arguments.takeAt(1);
@@ -60,4 +55,13 @@ int main(int argc, char **argv)
         return kExitOk;
     }
     return Console::UsageError(u"unknown command \"%1\""_s.arg(command), MainUsage());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"quarrix-cli"_s);
+    return Console::ExitStatus(RunCommand(ExactArguments(argc, argv)));
 }
