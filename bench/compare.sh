@@ -107,7 +107,8 @@ results = json.load(open(sys.argv[1]))["results"]
 base = next(r["mean"] for r in results if r["command"] == "rg -l | xargs sed -i")
 for r in results:
     name = r["command"].replace("|", "\\|")
-    print(f"| {name} | {r['mean']:.2f} s ± {r['stddev']:.2f} | {r['min']:.2f} s | {r['mean'] / base:.2f} |")
+    spread = r["stddev"] or 0.0  # none for a single run
+    print(f"| {name} | {r['mean']:.2f} s ± {spread:.2f} | {r['min']:.2f} s | {r['mean'] / base:.2f} |")
 PY
   } > "$tmp/replace.md"
 }
