@@ -558,7 +558,9 @@ void TForm1::ReplaceToolButtonClick()
             return settings;
         },
         [this](const QString &path) { return ResultRowFactory(m_options).HashText(path); });
-    RunFileCommand(command, u"Replacing files"_s, &ReplaceCommand::StatusText);
+    RunFileCommand(command, u"Replacing files"_s, [&command](const FileLoopTotals &totals) {
+        return command.StatusAfterRun(totals);
+    });
 }
 
 void TForm1::DeleteToolButtonClick()
