@@ -2,6 +2,7 @@
 
 #include "about/documentopener.h"
 #include "commands/fileloop.h"
+#include "commands/mainwindowstate.h"
 #include "core/prompt.h"
 #include "settings/optionsrecord.h"
 
@@ -10,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -45,7 +47,8 @@ public:
 
     /// The options every command reads at the moment it needs them.
     TOptionsRecord &Options() { return m_options; }
-    /// Answers the window's questions; by default message boxes. Not owned.
+    /// Answers the window's questions, the result list's find messages included; by
+    /// default message boxes. Not owned.
     void SetPrompt(Prompt *prompt);
     /// Chooses a folder for the browse button, starting from the given one; an empty
     /// result means the user cancelled. By default the platform's folder dialog.
@@ -126,7 +129,9 @@ private:
     void FormCreate();
     void FormClose();
     void FormDestroy();
-    void RemoveVanishedDirectories();
+    std::array<QComboBox *, mhCount> HistoryFields() const;
+    void ApplyFields(const MainWindowFields &fields);
+    MainWindowFields FieldsShown() const;
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -177,6 +182,7 @@ private:
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
+    std::unique_ptr<MainWindowState> m_state;
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TKelAboutDialog> m_about;
     std::unique_ptr<TSearchCommand> m_searchCommand;

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "core/programversion.h"
+#include "platform/commandline.h"
 #include "platform/terminal.h"
 #include "platform/terminationsignals.h"
 
@@ -25,7 +26,10 @@ int main(int argc, char **argv)
     quarrix::platform::TerminationSignals termination;
     QObject::connect(&termination, &quarrix::platform::TerminationSignals::Received, &form1,
                      [&form1] { form1.close(); });
-    form1.SearchCommandLine(QApplication::arguments().mid(1));
+    // The exact arguments: a folder whose name is not valid UTF-8 is still found.
+    quarrix::IgnoreResult(
+        form1.SearchCommandLine(quarrix::platform::CommandLineArguments(argc, argv).mid(1)),
+        "without a folder on the command line the window starts without a search");
     form1.show();
     return app.exec();
 }

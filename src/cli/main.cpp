@@ -4,8 +4,9 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
+#include "core/exception.h"
 #include "core/programversion.h"
-#include "platform/codepage.h"
+#include "platform/commandline.h"
 
 #include <QCoreApplication>
 
@@ -27,23 +28,13 @@ QString MainUsage()
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
 }
 
-// The arguments as the program got them: a path that is not valid UTF-8 keeps its
-// bytes (QCoreApplication::arguments() would replace them).
-QStringList ExactArguments(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(quarrix::platform::AnsiDecode(QByteArrayView(argv[i])));
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"quarrix-cli"_s);
-    QStringList arguments = ExactArguments(argc, argv);
+    QStringList arguments = quarrix::platform::CommandLineArguments(argc, argv);
     if (arguments.size() < 2)
         return Console::UsageError(u"no command given"_s, MainUsage());
     const QString command = arguments.takeAt(1);
@@ -62,7 +53,8 @@ int main(int argc, char **argv)
         return kExitOk;
     }
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
-        Console::Out(MainUsage().toUtf8() + '\n');
+        quarrix::IgnoreResult(Console::Out(MainUsage().toUtf8() + '\n'),
+                              "the help has nowhere else to go when standard output is closed");
         return kExitOk;
     }
     return Console::UsageError(u"unknown command \"%1\""_s.arg(command), MainUsage());
