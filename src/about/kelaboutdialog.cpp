@@ -3,9 +3,9 @@
 #include "about/compiledversioninfo.h"
 #include "about/releasenotesfile.h"
 #include "about/systemdescription.h"
+#include "core/kelbreakapart.h"
 #include "platform/fileops.h"
 #include "platform/systeminfo.h"
-#include "search/kelbreakapart.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

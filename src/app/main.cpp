@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "core/exception.h"
 #include "core/programversion.h"
 #include "platform/commandline.h"
 #include "platform/terminal.h"

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "about/kelaboutdialog.h"
+#include "listview/resultcolumns.h"
 #include "listview/widgets/kellistview.h"
 #include "platform/codepage.h"
 #include "platform/commandline.h"
