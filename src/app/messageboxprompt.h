@@ -1,22 +1,4 @@
 #pragma once
 
-#include "core/prompt.h"
-
-class QWidget;
-
-namespace quarrix {
-
-/// The window's questions as message boxes, centred on their parent window.
-class MessageBoxPrompt : public Prompt
-{
-public:
-    explicit MessageBoxPrompt(QWidget *parent) : m_parent(parent) {}
-
-    int Ask(const QString &text, PromptButtons buttons,
-            PromptIcon icon = PromptIcon::Question) override;
-
-private:
-    QWidget *m_parent;
-};
-
-} // namespace quarrix
+// The window's questions are message boxes of the prompt interface's widget face.
+#include "core/widgets/messageboxprompt.h"
