@@ -9,6 +9,7 @@
 #include "commands/replacecommand.h"
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
+#include "editor/widgets/form3.h"
 #include "listview/widgets/kellistview.h"
 #include "search/kelfilefind.h"
 #include "settings/kelregistryenhanced.h"
@@ -130,6 +131,7 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
     m_form2 = new TForm2(this);
     LoadOptionsFromRegistry();
+    m_form3 = std::make_unique<TForm3>(*m_store, this);
 }
 
 TForm1::~TForm1()
@@ -212,6 +214,8 @@ void TForm1::OptionsToolButtonClick()
         m_form2->ReadOptions(m_options);
         ActivateOptions();
         SaveOptionsToRegistry(*m_store, m_options);
+        if (!m_options.Font.isEmpty())
+            m_form3->ApplyFontText(m_options.Font);
     } else {
         LoadOptionsFromRegistry();
     }
@@ -433,6 +437,7 @@ void TForm1::ConnectSignals()
 void TForm1::SetPrompt(Prompt *prompt)
 {
     m_prompt = prompt ? prompt : m_ownPrompt.get();
+    m_form3->SetPrompt(prompt);
 }
 
 void TForm1::SetFolderChooser(std::function<QString(const QString &)> chooser)
@@ -683,6 +688,31 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
     m_replaceString->setEditText(QString());
     m_search->trigger();
     return true;
+}
+
+bool TForm1::EditFile(const QString &path)
+{
+    // The external editor is started by the result list's Edit command.
+    if (!m_options.UseInternalEditor)
+        return false;
+    const bool saved =
+        m_form3->EditFile(path, m_searchString->currentText(), m_caseSensitive->isChecked());
+    if (saved)
+        RefreshHash(path);
+    return saved;
+}
+
+void TForm1::RefreshHash(const QString &path)
+{
+    ResultRowModel &rows = m_list->Items();
+    const QString hash = ResultRowFactory(m_options).HashText(path);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        if (rows.RowAt(i).FullPath() != path)
+            continue;
+        ResultRow row = rows.RowAt(i);
+        row.subItems[siHash] = hash;
+        rows.UpdateRow(i, std::move(row));
+    }
 }
 
 bool TForm1::IsEnterKeyForSearch(QObject *watched, QEvent *event) const

@@ -24,6 +24,7 @@ class QToolButton;
 namespace quarrix {
 
 class TForm2;
+class TForm3;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
@@ -68,6 +69,7 @@ public:
     TKelFileFind &KelFileFind1() { return *m_finder; }
     TKelRegistryEnhanced &KelRegistryEnhanced1() { return *m_store; }
     TForm2 *Form2() const { return m_form2; }
+    TForm3 *Form3() const { return m_form3.get(); }
 
     /// The running version with its build number, as the store keeps it.
     static QString VersionText();
@@ -105,6 +107,10 @@ public:
     /// split); when that names a directory, it is searched with the mask "*.*". Returns
     /// whether a search was started.
     bool SearchCommandLine(const QStringList &parameters);
+    /// Opens a file in the internal editor when option UseInternalEditor is on, and when
+    /// the editor reports it saved refreshes the Hash of the rows showing it. Returns
+    /// whether the file was saved.
+    bool EditFile(const QString &path);
 
 signals:
     void SearchFinished();
@@ -121,6 +127,7 @@ private:
     void FormClose();
     void FormDestroy();
     void RemoveVanishedDirectories();
+    void RefreshHash(const QString &path);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -170,6 +177,8 @@ private:
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
+    /// After the store, so the editor is gone before the store it keeps its state in.
+    std::unique_ptr<TForm3> m_form3;
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TSearchCommand> m_searchCommand;
     QElapsedTimer m_searchTimer;
