@@ -28,8 +28,10 @@ class TForm3 : public QDialog
     Q_OBJECT
 
 public:
-    /// Files above this size are opened only when the user agrees.
-    static constexpr qint64 kLargeFileBytes = 100 * 1024 * 1024;
+    /// Files above this size are opened only when the user agrees: loading the text
+    /// control takes about a second for each 12 MB on a small machine, and the window
+    /// does not answer meanwhile.
+    static constexpr qint64 kLargeFileBytes = 20 * 1024 * 1024;
 
     /// Restores its placement and the editor font from the store, which must outlive it.
     explicit TForm3(TKelRegistryEnhanced &store, QWidget *parent = nullptr);

@@ -190,6 +190,21 @@ TEST_F(Form3Test, AFileThatCannotBeReadShowsTheErrorAndNoWindow)
     EXPECT_TRUE(m_prompt.questions.first().startsWith(u"open "_s + folder));
 }
 
+TEST_F(Form3Test, ALargeFileOpensOnlyWhenTheUserAgrees)
+{
+    const QString path = m_files.filePath(u"large.txt"_s);
+    QFile large(path);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(TForm3::kLargeFileBytes + 1));
+    large.close();
+    auto form = NewForm({quarrix::mrNo});
+    EXPECT_FALSE(form->EditFile(path, QString(), false));
+    ASSERT_EQ(m_prompt.questions.size(), 1);
+    EXPECT_TRUE(m_prompt.questions.first().startsWith(u"\""_s + path + u"\" holds 20 MB"_s));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->StatusText(), QString());
+}
+
 TEST_F(Form3Test, EditFileShowsTheWindowModallyAndReturnsWhetherSaved)
 {
     const QString path = m_files.write(u"a.txt"_s, "abc\n");
