@@ -7,6 +7,7 @@
 #include "search/kelfilefind.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <algorithm>
 #include <future>
 #include <thread>
@@ -24,8 +25,6 @@ void Report(const std::function<void(const QString &)> &status, const QString &t
         status(text);
 }
 
-// Fills rows [begin, end); each range has a factory of its own, as a factory keeps date
-// texts.
 // The status the finder took of the i-th found file when it tested its content, if any.
 const platform::FileStatus *StatusSeen(const TKelFileFind &finder, qsizetype i)
 {
@@ -35,6 +34,8 @@ const platform::FileStatus *StatusSeen(const TKelFileFind &finder, qsizetype i)
     return &*seen[std::size_t(i)];
 }
 
+// Fills rows [begin, end); each range has a factory of its own, as a factory keeps date
+// texts.
 void MakeRowRange(ResultRowFactory &factory, const TKelFileFind &finder,
                   std::vector<ResultRow> &rows, qsizetype begin, qsizetype end)
 {
@@ -111,10 +112,20 @@ void TSearchCommand::ConfigureFinder(const TSearchRequest &request)
 void TSearchCommand::FilterFoundFiles(const TSearchHooks &hooks)
 {
     Report(hooks.status, u"Filtering files"_s);
-    if (m_options.SkipBackupFiles)
-        m_finder.FilterFilesFoundBackup();
-    if (m_options.LimitSearchDepth)
-        m_finder.FilterFilesFoundDepth(0, m_options.MaxSearchDepth);
+    if (m_options.SkipBackupFiles || m_options.LimitSearchDepth)
+        m_finder.FilterFilesFound(LeftOutByOptions());
+}
+
+std::function<bool(const QString &)> TSearchCommand::LeftOutByOptions() const
+{
+    const bool skipBackups = m_options.SkipBackupFiles;
+    const bool limitDepth = m_options.LimitSearchDepth;
+    return
+        [skipBackups, limitDepth,
+         outsideDepth = m_finder.OutsideDepth(0, m_options.MaxSearchDepth)](const QString &path) {
+            return (skipBackups && PathHelpers::IsBackupFileName(path)) ||
+                   (limitDepth && outsideDepth(path));
+        };
 }
 
 // Builds the rows one by one on this thread, reporting progress and heeding a stop.
@@ -188,27 +199,25 @@ void TSearchCommand::ExecuteFinder()
     }
 }
 
-// Builds each row as its file is found, with the found-file filters of FilterFoundFiles
-// applied to it there, and hands it on; the finder's list is filtered afterwards as
-// well, so that the figures are those of the rows.
+// Builds each row as its file is found, leaving out what FilterFoundFiles would, and
+// hands it on; the finder's list is filtered afterwards as well, so that the figures are
+// those of the rows.
 TSearchOutcome TSearchCommand::RunStreaming(const TSearchHooks &hooks,
                                             const QElapsedTimer &sinceStart)
 {
     TSearchOutcome outcome;
     outcome.rowsStreamed = true;
     ResultRowFactory factory(m_options);
-    const TKelFileFind::TFoundFileTest outsideDepth =
-        m_finder.OutsideDepth(0, m_options.MaxSearchDepth);
+    const std::function<bool(const QString &)> leftOut = LeftOutByOptions();
     m_finder.SetOnFileFound([&](const FoundFile &file) {
-        if ((m_options.SkipBackupFiles && PathHelpers::IsBackupFileName(file.path)) ||
-            (m_options.LimitSearchDepth && outsideDepth(file.path)))
+        if (leftOut(file.path))
             return true;
         outcome.rows.push_back(
             factory.MakeRow(file.path, file.hitsCountText, file.status ? &*file.status : nullptr));
         return hooks.row(outcome.rows.back());
     });
+    const auto forget = qScopeGuard([this] { m_finder.SetOnFileFound({}); });
     ExecuteFinder();
-    m_finder.SetOnFileFound({});
     FilterFoundFiles(hooks);
     Conclude(outcome, sinceStart);
     return outcome;

@@ -91,6 +91,8 @@ private:
     void BuildRowsReporting(const TSearchHooks &hooks, TSearchOutcome &outcome) const;
     void ExecuteFinder();
     TSearchOutcome RunStreaming(const TSearchHooks &hooks, const QElapsedTimer &sinceStart);
+    /// Whether the options leave a found file out of the list (backup files, depth).
+    std::function<bool(const QString &)> LeftOutByOptions() const;
     void Conclude(TSearchOutcome &outcome, const QElapsedTimer &sinceStart) const;
 
     TKelFileFind &m_finder;

@@ -42,8 +42,10 @@ bool ContentTester::WaitFor(const ContentTestJob &job)
     constexpr std::chrono::milliseconds kStopPollInterval{20};
     {
         std::unique_lock lock(m_mutex);
+        ++m_waiters;
         while (!job.IsDone() && !m_stopRequested.load(std::memory_order_relaxed))
             m_jobDone.wait_for(lock, kStopPollInterval);
+        --m_waiters;
     }
     if (job.IsDone())
         return true;
@@ -102,11 +104,15 @@ void ContentTester::Test(ContentTestJob &job)
         // examined: it is counted with the unreadable files instead of ending the run.
         outcome = ContentTestJob::Outcome::Unreadable;
     }
-    {
-        std::lock_guard lock(m_mutex);
-        job.Complete(outcome);
+    job.Complete(outcome);
+    // Most jobs are done with nobody waiting for them; a wait that began meanwhile sees
+    // the job done, as both sides go through sequentially consistent operations.
+    if (m_waiters.load() > 0) {
+        // Passing through the lock orders this after a waiter's last look at the job.
+        m_mutex.lock();
+        m_mutex.unlock();
+        m_jobDone.notify_all();
     }
-    m_jobDone.notify_all();
 }
 
 } // namespace quarrix

@@ -36,9 +36,9 @@ struct ContentTestJob
     void Complete(Outcome result)
     {
         outcome = result;
-        m_done.store(true, std::memory_order_release);
+        m_done.store(true); // sequentially consistent: ContentTester::WaitFor relies on it
     }
-    bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+    bool IsDone() const { return m_done.load(); }
 
 private:
     std::atomic<bool> m_done{false};
@@ -79,7 +79,8 @@ private:
     std::atomic<int> *m_matchedSoFar;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_jobDone;    ///< signalled under m_mutex as each job is done
+    std::condition_variable m_jobDone;    ///< signalled as a job is done while WaitFor waits
+    std::atomic<int> m_waiters{0};        ///< calls of WaitFor waiting
     std::deque<ContentTestJob *> m_queue; ///< guarded by m_mutex
     bool m_closed = false;                ///< guarded by m_mutex: no more jobs will come
     std::vector<std::thread> m_workers;

@@ -67,11 +67,13 @@ void FileWalk::WalkAll(FoundFileList &out)
         finds.walked = true;
         EmitReady(out, false);
     }
-    EmitReady(out, true);
+    if (m_settings.sink)
+        EmitReady(out, true); // each file goes out as soon as its test has ended
     if (m_sinkStopped)
         m_tester.reset(); // nothing after the file the sink stopped at is wanted
     else if (m_tester)
         m_tester->Finish();
+    EmitReady(out, false);
 }
 
 QString FileWalk::ReportedPath(const QString &startDir)

@@ -209,14 +209,14 @@ void TKelFileFind::RunWalk()
 
 int TKelFileFind::FilterFilesFoundBackup()
 {
-    return RemoveFoundIf(&PathHelpers::IsBackupFileName);
+    return FilterFilesFound(&PathHelpers::IsBackupFileName);
 }
 
 int TKelFileFind::FilterFilesFoundDepth(int minDepth, int maxDepth)
 {
     if (m_startDirs.isEmpty())
         return 0;
-    return RemoveFoundIf(OutsideDepth(minDepth, maxDepth));
+    return FilterFilesFound(OutsideDepth(minDepth, maxDepth));
 }
 
 TKelFileFind::TFoundFileTest TKelFileFind::OutsideDepth(int minDepth, int maxDepth) const
@@ -241,9 +241,8 @@ TKelFileFind::TFoundFileTest TKelFileFind::OutsideDepth(int minDepth, int maxDep
     };
 }
 
-// Keeps the entries the predicate rejects, in order, with their counts; the sum drops
-// by the counts of the removed ones.
-int TKelFileFind::RemoveFoundIf(const TFoundFileTest &remove)
+// The sum of the counts drops by the counts of the removed files.
+int TKelFileFind::FilterFilesFound(const TFoundFileTest &remove)
 {
     FoundFileList kept;
     kept.unreadableFilesCount = m_found.unreadableFilesCount;

@@ -177,6 +177,9 @@ public:
     /// when the list cannot grow; the files found before stay in it. Not to be called
     /// while a worker runs (ThreadRunning): the worker owns the list and the matcher.
     void Execute();
+    /// Removes the found files the test accepts, keeping the others in order with their
+    /// counts; returns how many.
+    int FilterFilesFound(const TFoundFileTest &remove);
     /// Removes backup files (PathHelpers::IsBackupFileName); returns how many.
     int FilterFilesFoundBackup();
     /// Removes files outside the depths (OutsideDepth); returns how many.
@@ -201,7 +204,6 @@ private:
     void RunWalk();
     void RunWorker(FileWalkSettings settings);
     void WorkerFinished();
-    int RemoveFoundIf(const TFoundFileTest &remove);
 
     QStringList m_startDirs;
     QStringList m_masks;
