@@ -2,6 +2,7 @@
 
 #include "commands/backupcopy.h"
 #include "commands/textreplace.h"
+#include "core/pathhelpers.h"
 #include "platform/fileops.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,11 +34,12 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     // good on the next mistake, so the file stays as it is. A read-only file is never
     // rewritten and needs no copy; a copy would also inherit its read-only mode and
     // refuse to be replaced by the next backup.
-    if (settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path) &&
-        !BackupCopy::Make(path, error))
+    const bool backedUp = settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path);
+    if (backedUp && !BackupCopy::Make(path, error))
         return FileOutcome::Failed;
     const ReplaceInFileResult result = TextReplace::ReplaceInFile(
-        path, settings.searchString, settings.replaceString, settings.caseSensitive);
+        path, settings.searchString, settings.replaceString, settings.caseSensitive,
+        backedUp ? PathHelpers::BackupFileName(path) : QString());
     switch (result.outcome) {
     case ReplaceInFileResult::Unchanged:
         return FileOutcome::Skipped;

@@ -78,7 +78,8 @@ QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QString
 }
 
 ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QString &search,
-                                               const QString &replace, bool caseSensitive)
+                                               const QString &replace, bool caseSensitive,
+                                               const QString &copyOfOld)
 {
     ReplaceInFileResult result;
     const auto status = platform::StatusOf(fileName);
@@ -97,7 +98,7 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
     }
     if (result.changedLines == 0)
         return result;
-    result.outcome = TextFile::Write(fileName, *content, &result.error)
+    result.outcome = TextFile::Write(fileName, *content, &result.error, copyOfOld)
                          ? ReplaceInFileResult::Replaced
                          : ReplaceInFileResult::WriteFailed;
     return result;

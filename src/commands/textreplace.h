@@ -37,9 +37,11 @@ public:
 
     /// Replaces in every line that passes `LineContains` and rewrites the file when at
     /// least one line was counted, keeping its encoding, byte-order mark and line breaks.
-    /// A path that is not an existing file gives `Unchanged`.
+    /// A path that is not an existing file gives `Unchanged`. `copyOfOld` names a backup
+    /// copy of the file just made, if any (see TextFile::Write).
     static ReplaceInFileResult ReplaceInFile(const QString &fileName, const QString &search,
-                                             const QString &replace, bool caseSensitive);
+                                             const QString &replace, bool caseSensitive,
+                                             const QString &copyOfOld = {});
 };
 
 } // namespace quarrix
