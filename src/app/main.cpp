@@ -1,4 +1,6 @@
 #include "app/form1.h"
+#include "app/messageboxprompt.h"
+#include "commands/interruptedwork.h"
 #include "platform/terminationsignals.h"
 
 #include <QApplication>
@@ -11,6 +13,14 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(u"Quarrix"_s);
     QApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION_TEXT));
     QApplication::setDesktopFileName(u"quarrix"_s);
+
+    // Files an earlier run left half written are put back, once the user agrees, before
+    // the window can touch any file.
+    quarrix::MessageBoxPrompt startupPrompt(nullptr);
+    const QStringList putBack = quarrix::InterruptedWork::PutBack(&startupPrompt);
+    if (!putBack.isEmpty())
+        startupPrompt.Ask(putBack.join(u'\n'), quarrix::PromptButton::Ok,
+                          quarrix::PromptIcon::Information);
 
     quarrix::TForm1 form1;
     // A logout or Ctrl+C closes the window as Exit does, so its closing steps run.

@@ -4,6 +4,7 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
+#include "commands/interruptedwork.h"
 #include "platform/codepage.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"quarrix-cli"_s);
     QStringList arguments = ExactArguments(argc, argv);
+    // Files an earlier run left half written are put back before any command runs.
+    for (const QString &line : quarrix::InterruptedWork::PutBack())
+        Console::Error(line);
     if (arguments.size() < 2)
         return Console::UsageError(u"no command given"_s, MainUsage());
     const QString command = arguments.takeAt(1);

@@ -56,6 +56,9 @@ public:
     /// The records left by processes that are gone, each taken over by this process
     /// (another running copy never gets the same one). Each must be put back or dropped.
     static std::vector<FileJournal> Leftovers();
+    /// Whether putting back would change a file of the user's (a copy is there to put
+    /// back), as opposed to only removing what the operation had made.
+    bool ChangesUserFile() const;
     /// Puts back what the record's interrupted operation had changed; the record goes.
     /// When that fails the record stays on disk, for a later run to try again.
     bool PutBack(QString *error = nullptr);

@@ -253,6 +253,14 @@ std::vector<FileJournal> FileJournal::Leftovers()
     return found;
 }
 
+bool FileJournal::ChangesUserFile() const
+{
+    struct stat st
+    {};
+    return m_record.state != State::Preparing &&
+           ::lstat(EncodePath(m_record.copy).constData(), &st) == 0;
+}
+
 bool FileJournal::PutBack(QString *error)
 {
     const QByteArray copy = EncodePath(m_record.copy);
