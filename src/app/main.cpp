@@ -1,6 +1,8 @@
 #include "app/form1.h"
+#include "commands/interruptedwork.h"
 #include "core/exception.h"
 #include "core/programversion.h"
+#include "core/widgets/messageboxprompt.h"
 #include "platform/commandline.h"
 #include "platform/terminal.h"
 #include "platform/terminationsignals.h"
@@ -21,6 +23,14 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QString::fromUtf16(quarrix::program::kProductName));
     QApplication::setApplicationVersion(QString::fromUtf16(quarrix::program::kFileVersion));
     QApplication::setDesktopFileName(u"quarrix"_s);
+
+    // Files an earlier run left half written are put back, once the user agrees, before
+    // the window can touch any file.
+    quarrix::MessageBoxPrompt startupPrompt(nullptr);
+    const QStringList putBack = quarrix::InterruptedWork::PutBack(&startupPrompt);
+    if (!putBack.isEmpty())
+        startupPrompt.Ask(putBack.join(u'\n'), quarrix::PromptButton::Ok,
+                          quarrix::PromptIcon::Information);
 
     quarrix::TForm1 form1;
     // A logout or Ctrl+C closes the window as Exit does, so its closing steps run.

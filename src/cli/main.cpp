@@ -4,6 +4,7 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
+#include "commands/interruptedwork.h"
 #include "core/programversion.h"
 #include "platform/commandline.h"
 
@@ -59,5 +60,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"quarrix-cli"_s);
+    // Files an earlier run left half written are put back before any command runs.
+    for (const QString &line : quarrix::InterruptedWork::PutBack())
+        Console::Error(line);
     return Console::ExitStatus(RunCommand(quarrix::platform::CommandLineArguments(argc, argv)));
 }

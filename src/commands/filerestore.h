@@ -12,13 +12,11 @@ namespace quarrix {
 class FileRestore
 {
 public:
-    /// Swaps the file and its backup through a temporary name in the file's own folder:
-    /// the backup moves aside, the file is copied to the backup name, the moved backup
-    /// takes the file's name. A step that fails puts the backup back, so a failed restore
-    /// leaves both copies as they were. A symbolic link stays a link: its target is
-    /// swapped. A file with several names, or one whose owner this user could not give
-    /// to a new file, keeps its inode: the contents are swapped instead. A read-only
-    /// file is refused.
+    /// Swaps the names of the file and its backup in one step, so that a failed or killed
+    /// restore leaves both copies as they were or both swapped (see ExchangeFiles). A
+    /// symbolic link stays a link: its target is swapped. A file with several names, or
+    /// one whose owner this user could not give to a new file, keeps its inode: the
+    /// contents are swapped instead. A read-only file is refused.
     static bool Restore(const QString &path, QString *error = nullptr);
 
     /// Restores the file of one row. On success `refreshRow` updates the row's cells

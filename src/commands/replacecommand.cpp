@@ -2,6 +2,7 @@
 
 #include "commands/backupcopy.h"
 #include "commands/textreplace.h"
+#include "core/pathhelpers.h"
 #include "platform/fileops.h"
 #include "search/wildcardpattern.h"
 
@@ -36,12 +37,13 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     // good on the next mistake, so a file whose copy fails stays as it is. A read-only
     // file is never rewritten and needs no copy; a copy would also inherit its read-only
     // mode and refuse to be replaced by the next backup.
+    const bool backedUp = settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path);
     const auto backUp = [&](QString *backupError) {
-        return !settings.backupBeforeOverwritingFiles || !platform::IsWritableByUser(path) ||
-               BackupCopy::Make(path, backupError);
+        return !backedUp || BackupCopy::Make(path, backupError);
     };
     const ReplaceInFileResult result = TextReplace::ReplaceInFile(
-        path, settings.searchString, settings.replaceString, settings.caseSensitive, backUp);
+        path, settings.searchString, settings.replaceString, settings.caseSensitive, backUp,
+        backedUp ? PathHelpers::BackupFileName(path) : QString());
     switch (result.outcome) {
     case ReplaceInFileResult::Unchanged:
         ++m_unchangedFiles;

@@ -79,7 +79,8 @@ QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QString
 
 ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QString &search,
                                                const QString &replace, bool caseSensitive,
-                                               const BeforeRewrite &beforeRewrite)
+                                               const BeforeRewrite &beforeRewrite,
+                                               const QString &copyOfOld)
 {
     ReplaceInFileResult result;
     const auto status = platform::StatusOf(fileName);
@@ -105,7 +106,7 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
         result.outcome = ReplaceInFileResult::WriteFailed;
         return result;
     }
-    result.outcome = TextFile::Write(fileName, *content, &result.error)
+    result.outcome = TextFile::Write(fileName, *content, &result.error, copyOfOld)
                          ? ReplaceInFileResult::Replaced
                          : ReplaceInFileResult::WriteFailed;
     return result;

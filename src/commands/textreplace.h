@@ -45,10 +45,12 @@ public:
     /// line whose replacement equals it (the replace string equal to what it replaces)
     /// does not count, so a file whose text would stay the same is not touched and
     /// `beforeRewrite` is not called. A path that is not an existing file gives
-    /// `Unchanged`.
+    /// `Unchanged`. `copyOfOld` names the backup copy `beforeRewrite` makes, if any
+    /// (see TextFile::Write).
     static ReplaceInFileResult ReplaceInFile(const QString &fileName, const QString &search,
                                              const QString &replace, bool caseSensitive,
-                                             const BeforeRewrite &beforeRewrite = {});
+                                             const BeforeRewrite &beforeRewrite = {},
+                                             const QString &copyOfOld = {});
 };
 
 } // namespace quarrix

@@ -105,12 +105,14 @@ QByteArray TextFile::Serialize(const TextFileContent &content)
     return out + content.oddLastByte;
 }
 
-bool TextFile::Write(const QString &path, const TextFileContent &content, QString *error)
+bool TextFile::Write(const QString &path, const TextFileContent &content, QString *error,
+                     const QString &copyOfOld)
 {
-    return WriteBytes(path, Serialize(content), error);
+    return WriteBytes(path, Serialize(content), error, copyOfOld);
 }
 
-bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
+bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString *error,
+                          const QString &copyOfOld)
 {
     // A link stays a link: the file it leads to gets the new content.
     const QString target = platform::LinkTarget(path);
@@ -118,7 +120,7 @@ bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString 
         SetError(error, u"The file is read-only."_s);
         return false;
     }
-    return platform::WriteFileReplacing(target, bytes, error);
+    return platform::WriteFileReplacing(target, bytes, error, copyOfOld);
 }
 
 } // namespace quarrix

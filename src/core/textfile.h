@@ -54,12 +54,15 @@ public:
     /// Replaces the file with the content atomically (temporary file, flush, rename).
     /// A symbolic link is followed and its target rewritten; a file with several hard
     /// links is rewritten in place; a file the user may not write is left alone and
-    /// reported as an error.
-    static bool Write(const QString &path, const TextFileContent &content,
-                      QString *error = nullptr);
+    /// reported as an error. `copyOfOld` names a flushed copy of the old content (the
+    /// backup copy just made), which then serves as the recovery copy of a rewrite in
+    /// place.
+    static bool Write(const QString &path, const TextFileContent &content, QString *error = nullptr,
+                      const QString &copyOfOld = {});
 
     /// Writes bytes with the same rules as Write.
-    static bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    static bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                           const QString &copyOfOld = {});
 };
 
 } // namespace quarrix

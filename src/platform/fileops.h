@@ -39,6 +39,11 @@ bool IsWritableByUser(const QString &path);
 /// is ignored on purpose (only the owner or root may change owners).
 void CopyOwnerTo(int fileDescriptor, const FileStatus &status);
 
+/// Gives an open file every extended attribute of another (POSIX ACLs and, where
+/// permitted, `security.*` included). Returns false, with errno set, at the first one
+/// that cannot be set: the new file would then not match who may use the old one.
+bool CopyExtendedAttributes(int fromDescriptor, int toDescriptor);
+
 /// Whether a rewrite must keep the file itself instead of putting a new file in its
 /// place: every name of a file with several must see the change, and a new file must
 /// not take a file away from an owner or group it could not be given (root can give
@@ -53,5 +58,12 @@ bool SyncDirectory(const QString &path);
 
 /// The text of the last operating-system error of this thread.
 QString LastErrorText();
+
+/// "operation path: reason" for the last operating-system error of this thread, the
+/// form every file operation's failure takes.
+QString OperationError(QStringView operation, const QString &path);
+
+/// Puts OperationError into `error` (when given) and returns false.
+bool FailOperation(QString *error, QStringView operation, const QString &path);
 
 } // namespace quarrix::platform

@@ -1,14 +1,18 @@
 #include "platform/fileops.h"
 
 #include "platform/codepage.h"
+#include "platform/filecalls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace quarrix::platform {
 
@@ -86,6 +90,28 @@ void CopyOwnerTo(int fileDescriptor, const FileStatus &status)
         const int ignored = ::fchown(fileDescriptor, uid_t(-1), status.groupId);
 }
 
+bool CopyExtendedAttributes(int fromDescriptor, int toDescriptor)
+{
+    const ssize_t listSize = ::flistxattr(fromDescriptor, nullptr, 0);
+    if (listSize < 0)
+        return errno == ENOTSUP;
+    std::vector<char> names(size_t(listSize) + 1, '\0');
+    const ssize_t listed = ::flistxattr(fromDescriptor, names.data(), names.size());
+    if (listed < 0)
+        return false;
+    for (const char *name = names.data(); name < names.data() + listed;
+         name += std::strlen(name) + 1) {
+        const ssize_t valueSize = ::fgetxattr(fromDescriptor, name, nullptr, 0);
+        if (valueSize < 0)
+            return false;
+        std::vector<char> value(size_t(valueSize) + 1, '\0');
+        const ssize_t got = ::fgetxattr(fromDescriptor, name, value.data(), value.size());
+        if (got < 0 || FileCalls::SetAttribute(toDescriptor, name, value.data(), size_t(got)) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool NeedsRewriteInPlace(const FileStatus &status)
 {
     return status.linkCount > 1 || !NewFileCanTakeOwner(status);
@@ -112,6 +138,18 @@ bool SyncDirectory(const QString &path)
 QString LastErrorText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString OperationError(QStringView operation, const QString &path)
+{
+    return operation.toString() + u' ' + path + u": "_s + LastErrorText();
+}
+
+bool FailOperation(QString *error, QStringView operation, const QString &path)
+{
+    if (error)
+        *error = OperationError(operation, path);
+    return false;
 }
 
 } // namespace quarrix::platform

@@ -5,33 +5,51 @@
 
 namespace quarrix::platform {
 
+// Every failure's error text names the path and the operation that failed.
+
 /// Copies a regular file over another name: the bytes, the permission bits, the owner
-/// where permitted and the modification time. The target is replaced atomically (a
-/// temporary file in its folder renamed over it), so an older copy stays whole until the
-/// new one is complete. A target that is a folder or a read-only file is refused, as a
-/// copy onto a file the user marked read-only is.
+/// where permitted, every extended attribute (ACLs included) and the modification time.
+/// The target is replaced atomically (a new file renamed over it), so an older copy
+/// stays whole until the new one is complete. A target that is a folder or a read-only
+/// file is refused, as a copy onto a file the user marked read-only is; so is a copy
+/// whose extended attributes cannot all be set, which could give others more access.
 bool CopyFileReplacing(const QString &source, const QString &target, QString *error = nullptr);
 
-/// Renames a path, replacing an existing non-folder target in one step.
-bool RenameReplacing(const QString &from, const QString &to, QString *error = nullptr);
-
-/// Creates an empty file with a new, unique name in the folder and returns its path
-/// (empty on failure). The name begins with the prefix and is never one that existed.
-QString CreateUniqueFile(const QString &folder, const QString &prefix, QString *error = nullptr);
-
 /// Gives a file new content in one step: the bytes go to a new file beside it, which
-/// takes the old file's permission bits and, where permitted, its owner, is flushed to
-/// disk and renamed over it. Readers see the old content or the new, never a mix, and a
-/// failure leaves the old file as it was. A new file gets the usual permissions. A file
-/// that must keep itself (NeedsRewriteInPlace) is rewritten in place instead.
-bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+/// takes the old file's permission bits, extended attributes and, where permitted, its
+/// owner, is flushed to disk and renamed over it. Readers see the old content or the
+/// new, never a mix, and a failure leaves the old file as it was. A new file gets the
+/// usual permissions. A file that must keep itself (NeedsRewriteInPlace), whose
+/// attributes a new file could not take, or whose folder this user may not write, is
+/// rewritten in place instead (WriteFileInPlace). `copyOfOld` names a flushed copy of
+/// the old content that already exists (the backup copy), if any.
+bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                        const QString &copyOfOld = {});
+
+/// Rewrites a file where it is, so that every name of it sees the change, without
+/// risking its content: the old bytes are kept first in a recovery copy flushed to disk
+/// (`copyOfOld` when given, else a copy in the journal folder), recorded in the
+/// journal, and a failed write puts them back. A process killed meanwhile leaves the
+/// record, and the next run puts the old content back (see FileJournal). The copy goes
+/// once the new content is flushed (`copyOfOld` stays).
+bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                      const QString &copyOfOld = {});
+
+/// Swaps two regular files' names in one step (renameat2 RENAME_EXCHANGE). Where the
+/// file system cannot, `other` moves aside to a temporary name recorded in the journal,
+/// `one` is copied to `other`'s name and the moved file takes `one`'s name; a failed
+/// step, or the next run after a kill, puts `other` back.
+bool ExchangeFiles(const QString &one, const QString &other, QString *error = nullptr);
+
+/// Swaps the contents (and modification times) of two regular files while `file` keeps
+/// its inode: `other` gets a new file with `file`'s content, and `file` is rewritten in
+/// place from `other` as WriteFileInPlace does. Either both change or, after a failure
+/// or a kill and the next run, neither.
+bool ExchangeContentsInPlace(const QString &file, const QString &other, QString *error = nullptr);
 
 /// The path a symbolic link leads to, followed to the end of a chain of links (relative
 /// targets taken from the link's folder); the path itself when it is no link.
 QString LinkTarget(const QString &path);
-
-/// Rewrites a file where it is, so that every name of it sees the change.
-bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 /// Removes one name of a file for good; a folder is refused.
 bool RemoveFile(const QString &path, QString *error = nullptr);

@@ -1,13 +1,15 @@
 #include "platform/filetransfer.h"
 
 #include "platform/codepage.h"
+#include "platform/filecalls.h"
+#include "platform/filejournal.h"
 #include "platform/fileops.h"
+#include "platform/inplacewriter.h"
+#include "platform/newfile.h"
 
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -26,11 +28,6 @@ bool Fail(QString *error, const QString &text)
     return false;
 }
 
-bool FailWithErrno(QString *error)
-{
-    return Fail(error, LastErrorText());
-}
-
 /// Closes a descriptor when it goes out of scope.
 class FileDescriptor
 {
@@ -45,21 +42,15 @@ public:
     FileDescriptor &operator=(const FileDescriptor &) = delete;
 
     int get() const { return m_fd; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const char *data, ssize_t size)
+bool WriteAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
+        const ssize_t written = FileCalls::Write(fd, data, size_t(size));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -93,15 +84,15 @@ bool TargetMayBeReplaced(const QString &target, QString *error)
     struct stat st
     {};
     if (::lstat(EncodePath(target).constData(), &st) != 0)
-        return errno == ENOENT || FailWithErrno(error);
+        return errno == ENOENT || FailOperation(error, u"read the status of", target);
     if (S_ISDIR(st.st_mode))
-        return Fail(error, u"The target is a folder."_s);
+        return Fail(error, target + u": the target is a folder."_s);
     if (S_ISREG(st.st_mode) && !IsWritableByUser(target))
-        return Fail(error, u"The target is read-only."_s);
+        return Fail(error, target + u": the target is read-only."_s);
     return true;
 }
 
-// The folder part of a path, as the target's temporary copy must live beside it.
+// The folder part of a path, as a file's new content must be written beside it.
 QString FolderOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -110,6 +101,10 @@ QString FolderOf(const QString &path)
     return slash == 0 ? u"/"_s : path.left(slash);
 }
 
+// Everything of the source but its name: bytes, owner where permitted, mode, extended
+// attributes and times; flushed. The mode follows the bytes (a write by another user
+// than root clears the set-user-ID bit) and the attributes follow the mode, so that an
+// ACL's mask, not the group bits of the mode, decides the group's access.
 bool FillCopy(int source, int copy, const struct stat &st)
 {
     FileStatus owner;
@@ -117,72 +112,206 @@ bool FillCopy(int source, int copy, const struct stat &st)
     owner.groupId = st.st_gid;
     CopyOwnerTo(copy, owner);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    // The mode is set after the bytes: a write by another user than root clears the
-    // set-user-ID bit.
     return CopyBytes(source, copy) && ::fchmod(copy, st.st_mode & 07777) == 0 &&
-           ::futimens(copy, times) == 0 && ::fsync(copy) == 0;
+           CopyExtendedAttributes(source, copy) && ::futimens(copy, times) == 0 &&
+           FileCalls::Fsync(copy) == 0;
 }
 
-// Creates a file of a new name beside others, open for writing. Unlike mkstemp it asks
-// for the usual permissions, so that the process's umask shapes those of a new file.
-int CreateNewFileIn(const QString &folder, const QString &prefix, QString &path)
+bool FolderWritable(const QString &folder)
 {
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        path =
-            folder + u'/' + prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(EncodePath(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    return ::access(EncodePath(folder).constData(), W_OK) == 0;
 }
 
-// Fills a new file beside the target and renames it over the target, so that the target
-// changes in one step; when a step fails the new file goes and the target stays as it was.
-bool ReplaceThroughNewFile(const QString &target, const QString &prefix,
-                           const std::function<bool(int fileDescriptor)> &fill, QString *error)
+// Fills a new file with `bytes` and the look of the old file at `path`. Returns false
+// with `attributesLost` set when the old file's extended attributes cannot all be given
+// to the new one (it must then be rewritten in place).
+bool FillReplacement(int out, const QString &path, const std::optional<FileStatus> &old,
+                     const QByteArray &bytes, bool &attributesLost, QString *error)
 {
-    const QString folder = FolderOf(target);
-    QString temporary;
-    FileDescriptor out(CreateNewFileIn(folder, prefix, temporary));
-    if (out.get() < 0)
-        return FailWithErrno(error);
-    bool ok = fill(out.get());
-    if (!ok)
-        FailWithErrno(error);
-    if (!out.Close() && ok)
-        ok = FailWithErrno(error);
-    if (ok)
-        ok = RenameReplacing(temporary, target, error);
-    if (!ok) {
-        ::unlink(EncodePath(temporary).constData());
-        return false;
+    if (old)
+        CopyOwnerTo(out, *old);
+    if (!WriteAll(out, bytes.constData(), bytes.size()))
+        return FailOperation(error, u"write a new file for", path);
+    if (old && ::fchmod(out, old->permissions) != 0)
+        return FailOperation(error, u"set the permissions of a new file for", path);
+    if (old) {
+        FileDescriptor in(::open(EncodePath(path).constData(), O_RDONLY | O_CLOEXEC));
+        attributesLost = in.get() < 0 || !CopyExtendedAttributes(in.get(), out);
+        if (attributesLost)
+            return false;
     }
-    SyncDirectory(folder);
+    if (FileCalls::Fsync(out) != 0)
+        return FailOperation(error, u"flush a new file for", path);
     return true;
+}
+
+// Copies the file's present bytes to a new file in the journal folder, flushed, and
+// records it, so that an in-place rewrite can always be undone.
+std::optional<FileJournal> KeepRecoveryCopy(const QString &path, const QString &copyOfOld,
+                                            QString *error)
+{
+    if (!copyOfOld.isEmpty())
+        return FileJournal::Begin({path, copyOfOld, true, FileJournal::State::Rewriting}, true,
+                                  error);
+    const QString copy = FileJournal::NewCopyPath();
+    std::optional<FileJournal> record =
+        FileJournal::Begin({path, copy, false, FileJournal::State::Preparing}, true, error);
+    if (!record)
+        return std::nullopt;
+    FileDescriptor in(::open(EncodePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        FailOperation(error, u"read", path);
+        return std::nullopt;
+    }
+    const int out = FileCalls::Open(EncodePath(copy).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool copied = out >= 0 && CopyBytes(in.get(), out) && FileCalls::Fsync(out) == 0;
+    copied = out >= 0 && FileCalls::Close(out) == 0 && copied;
+    if (!copied) {
+        FailOperation(error, u"keep a recovery copy of "_s + path + u" in"_s, copy);
+        record->Discard();
+        return std::nullopt;
+    }
+    if (!record->Advance(FileJournal::State::Rewriting, error)) {
+        record->Discard();
+        return std::nullopt;
+    }
+    return record;
+}
+
+// After a failed in-place write: the old content goes back now; should even that fail,
+// the record stays for the next run and the error says where the old content is.
+bool PutBackAfterFailure(FileJournal &record, QString *error)
+{
+    QString putBackError;
+    if (!record.PutBack(&putBackError) && error)
+        *error += u"; "_s + putBackError + u"; the old content is kept in "_s + record.Entry().copy;
+    return false;
 }
 
 } // namespace
 
-bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error)
+bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error,
+                        const QString &copyOfOld)
 {
     errno = 0;
     const std::optional<FileStatus> old = StatusOf(path);
     if (!old && errno != ENOENT)
-        return FailWithErrno(error);
-    if (old && NeedsRewriteInPlace(*old))
-        return WriteFileInPlace(path, bytes, error);
-    return ReplaceThroughNewFile(
-        path, u".quarrix-save-"_s,
-        [&](int out) {
-            if (old)
-                CopyOwnerTo(out, *old);
-            return WriteAll(out, bytes.constData(), bytes.size()) &&
-                   (!old || ::fchmod(out, old->permissions) == 0) && ::fsync(out) == 0;
-        },
-        error);
+        return FailOperation(error, u"read the status of", path);
+    const QString folder = FolderOf(path);
+    // A writable file in a folder this user may not write can still take new content,
+    // only not through a new file beside it.
+    if (old && (NeedsRewriteInPlace(*old) || !FolderWritable(folder)))
+        return WriteFileInPlace(path, bytes, error, copyOfOld);
+    std::optional<NewFile> file = NewFile::Create(folder, error);
+    if (!file)
+        return false;
+    bool attributesLost = false;
+    if (!FillReplacement(file->Descriptor(), path, old, bytes, attributesLost, error)) {
+        if (!attributesLost)
+            return false;
+        file.reset();
+        return WriteFileInPlace(path, bytes, error, copyOfOld);
+    }
+    FileCalls::KillPoint("new-file-written");
+    return file->Commit(path, error);
+}
+
+bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error,
+                      const QString &copyOfOld)
+{
+    std::optional<FileJournal> record = KeepRecoveryCopy(path, copyOfOld, error);
+    if (!record)
+        return false;
+    FileCalls::KillPoint("in-place-copy-kept");
+    if (!InPlaceWriter::Write(path, bytes, error))
+        return PutBackAfterFailure(*record, error);
+    FileCalls::KillPoint("in-place-written");
+    record->Discard();
+    return true;
+}
+
+bool CopyFileReplacing(const QString &source, const QString &target, QString *error)
+{
+    FileDescriptor in(::open(EncodePath(source).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st
+    {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
+        return FailOperation(error, u"open", source);
+    if (!S_ISREG(st.st_mode))
+        return Fail(error, source + u": the source is not a regular file."_s);
+    if (!TargetMayBeReplaced(target, error))
+        return false;
+    std::optional<NewFile> file = NewFile::Create(FolderOf(target), error);
+    if (!file)
+        return false;
+    if (!FillCopy(in.get(), file->Descriptor(), st))
+        return FailOperation(error, u"copy "_s + source + u" to"_s, target);
+    return file->Commit(target, error);
+}
+
+bool ExchangeFiles(const QString &one, const QString &other, QString *error)
+{
+    const QByteArray oneName = EncodePath(one);
+    const QByteArray otherName = EncodePath(other);
+    if (FileCalls::RenameExchange(oneName.constData(), otherName.constData()) == 0)
+        return (SyncDirectory(FolderOf(one)) && SyncDirectory(FolderOf(other))) ||
+               FailOperation(error, u"flush the folder of", one);
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return FailOperation(error, u"swap "_s + one + u" with"_s, other);
+
+    const QString aside = FolderOf(other) + u"/.quarrix-restore-"_s +
+                          QString::number(QRandomGenerator::global()->generate64(), 36);
+    std::optional<FileJournal> record =
+        FileJournal::Begin({other, aside, false, FileJournal::State::MovedAside}, true, error);
+    if (!record)
+        return false;
+    if (FileCalls::Rename(otherName.constData(), EncodePath(aside).constData()) != 0)
+        return FailOperation(error, u"move "_s + other + u" aside to"_s, aside);
+    FileCalls::KillPoint("restore-moved-aside");
+    if (!CopyFileReplacing(one, other, error))
+        return PutBackAfterFailure(*record, error);
+    FileCalls::KillPoint("restore-copied");
+    if (FileCalls::Rename(EncodePath(aside).constData(), oneName.constData()) != 0) {
+        FailOperation(error, u"rename "_s + aside + u" to"_s, one);
+        return PutBackAfterFailure(*record, error);
+    }
+    return SyncDirectory(FolderOf(one)) || FailOperation(error, u"flush the folder of", one);
+}
+
+bool ExchangeContentsInPlace(const QString &file, const QString &other, QString *error)
+{
+    FileDescriptor in(::open(EncodePath(file).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st
+    {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
+        return FailOperation(error, u"open", file);
+    const std::optional<FileStatus> otherStatus = StatusOf(other);
+    if (!otherStatus)
+        return FailOperation(error, u"read the status of", other);
+    // The file's present content becomes `other`'s, and serves as the recovery copy
+    // while the file is rewritten; it takes `other`'s name only after that.
+    std::optional<NewFile> saved = NewFile::Create(FolderOf(other), error);
+    if (!saved)
+        return false;
+    if (!FillCopy(in.get(), saved->Descriptor(), st))
+        return FailOperation(error, u"copy "_s + file + u" to"_s, other);
+    if (!saved->Name(error))
+        return false;
+    std::optional<FileJournal> record = FileJournal::Begin(
+        {file, saved->TemporaryPath(), false, FileJournal::State::Rewriting}, true, error);
+    if (!record)
+        return false;
+    if (!InPlaceWriter::WriteFrom(file, other, error))
+        return PutBackAfterFailure(*record, error);
+    if (!SetModifiedTime(file, otherStatus->modifiedMsecsSinceEpoch)) {
+        FailOperation(error, u"set the modification time of", file);
+        return PutBackAfterFailure(*record, error);
+    }
+    FileCalls::KillPoint("restore-in-place-written");
+    if (!saved->Commit(other, error))
+        return PutBackAfterFailure(*record, error);
+    return true;
 }
 
 QString LinkTarget(const QString &path)
@@ -202,68 +331,10 @@ QString LinkTarget(const QString &path)
     return current;
 }
 
-bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error)
-{
-    FileDescriptor out(::open(EncodePath(path).constData(), O_WRONLY | O_CLOEXEC));
-    if (out.get() < 0)
-        return FailWithErrno(error);
-    // The room for the new content is taken before anything is written, so that a full
-    // disk fails the write while the file still holds its old bytes. Old bytes past the
-    // new end are cut off only once the new ones are in.
-    if (!bytes.isEmpty()) {
-        const int reserved = ::posix_fallocate(out.get(), 0, off_t(bytes.size()));
-        if (reserved != 0) {
-            errno = reserved;
-            return FailWithErrno(error);
-        }
-    }
-    if (!WriteAll(out.get(), bytes.constData(), bytes.size()) ||
-        ::ftruncate(out.get(), off_t(bytes.size())) != 0 || ::fsync(out.get()) != 0)
-        return FailWithErrno(error);
-    if (!out.Close())
-        return FailWithErrno(error);
-    return true;
-}
-
-bool CopyFileReplacing(const QString &source, const QString &target, QString *error)
-{
-    FileDescriptor in(::open(EncodePath(source).constData(), O_RDONLY | O_CLOEXEC));
-    struct stat st
-    {};
-    if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
-        return FailWithErrno(error);
-    if (!S_ISREG(st.st_mode))
-        return Fail(error, u"The source is not a regular file."_s);
-    if (!TargetMayBeReplaced(target, error))
-        return false;
-
-    return ReplaceThroughNewFile(
-        target, u".quarrix-copy-"_s, [&](int out) { return FillCopy(in.get(), out, st); }, error);
-}
-
-bool RenameReplacing(const QString &from, const QString &to, QString *error)
-{
-    if (::rename(EncodePath(from).constData(), EncodePath(to).constData()) != 0)
-        return FailWithErrno(error);
-    return true;
-}
-
-QString CreateUniqueFile(const QString &folder, const QString &prefix, QString *error)
-{
-    QByteArray pattern = EncodePath(folder + u'/' + prefix) + "XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        FailWithErrno(error);
-        return {};
-    }
-    ::close(fd);
-    return AnsiDecode(pattern);
-}
-
 bool RemoveFile(const QString &path, QString *error)
 {
-    if (::unlink(EncodePath(path).constData()) != 0)
-        return FailWithErrno(error);
+    if (FileCalls::Unlink(EncodePath(path).constData()) != 0)
+        return FailOperation(error, u"remove", path);
     return true;
 }
 

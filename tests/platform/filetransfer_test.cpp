@@ -44,15 +44,13 @@ TEST(FileTransfer, CopyRefusesFoldersReadOnlyTargetsAndMissingSources)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-TEST(FileTransfer, UniqueFilesAreNew)
+TEST(FileTransfer, RemoveFileRemovesOneNameAndRefusesFolders)
 {
     quarrix::test::TempDir dir;
-    const QString one = CreateUniqueFile(dir.path(), u".t-"_s);
-    const QString two = CreateUniqueFile(dir.path(), u".t-"_s);
-    EXPECT_TRUE(QFileInfo(one).isFile());
-    EXPECT_NE(one, two);
-    EXPECT_TRUE(CreateUniqueFile(dir.filePath(u"missing"_s), u".t-"_s).isEmpty());
+    const QString one = dir.write(u"one"_s, "1");
+    QString error;
     EXPECT_TRUE(RemoveFile(one));
-    EXPECT_FALSE(RemoveFile(one));
+    EXPECT_FALSE(RemoveFile(one, &error));
+    EXPECT_TRUE(error.startsWith(u"remove "_s + one + u": "_s)) << error.toStdString();
     EXPECT_FALSE(RemoveFile(dir.path()));
 }
