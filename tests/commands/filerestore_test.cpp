@@ -31,11 +31,14 @@ ResultRow RowFor(const test::TempDir &dir, const QString &name)
 class BlockedFile
 {
 public:
+    // Root passes every permission check, so the file is made immutable; for others the
+    // folder refuses new names, since a swap of names needs no right on the file itself.
     explicit BlockedFile(const QString &path)
-        : m_file(path), m_path(QFile::encodeName(path)), m_permissions(QFile::permissions(path))
+        : m_folder(QFileInfo(path).absolutePath()), m_path(QFile::encodeName(path)),
+          m_permissions(QFile::permissions(m_folder))
     {
         if (::geteuid() != 0) {
-            m_blocked = QFile::setPermissions(path, QFile::WriteOwner);
+            m_blocked = QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
             return;
         }
         m_blocked = SetImmutable(true);
@@ -45,7 +48,7 @@ public:
         if (::geteuid() == 0)
             SetImmutable(false);
         else
-            QFile::setPermissions(m_file, m_permissions);
+            QFile::setPermissions(m_folder, m_permissions);
     }
     BlockedFile(const BlockedFile &) = delete;
     BlockedFile &operator=(const BlockedFile &) = delete;
@@ -65,7 +68,7 @@ private:
         return ok;
     }
 
-    QString m_file;
+    QString m_folder;
     QByteArray m_path;
     QFile::Permissions m_permissions;
     bool m_blocked = false;
