@@ -3,6 +3,10 @@
 #include "core/textfile.h"
 #include "platform/fileops.h"
 
+#include <new>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace quarrix {
 
 namespace {
@@ -77,9 +81,11 @@ QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QString
     return result;
 }
 
-ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QString &search,
-                                               const QString &replace, bool caseSensitive,
-                                               const QString &copyOfOld)
+namespace {
+
+ReplaceInFileResult ReplaceInWholeFile(const QString &fileName, const QString &search,
+                                       const QString &replace, bool caseSensitive,
+                                       const QString &copyOfOld)
 {
     ReplaceInFileResult result;
     const auto status = platform::StatusOf(fileName);
@@ -91,9 +97,9 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
         return result;
     }
     for (QString &line : content->lines) {
-        if (!LineContains(line, search, caseSensitive))
+        if (!TextReplace::LineContains(line, search, caseSensitive))
             continue;
-        line = ReplaceInLine(line, search, replace, caseSensitive);
+        line = TextReplace::ReplaceInLine(line, search, replace, caseSensitive);
         ++result.changedLines;
     }
     if (result.changedLines == 0)
@@ -102,6 +108,24 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
                          ? ReplaceInFileResult::Replaced
                          : ReplaceInFileResult::WriteFailed;
     return result;
+}
+
+} // namespace
+
+ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QString &search,
+                                               const QString &replace, bool caseSensitive,
+                                               const QString &copyOfOld)
+{
+    // A file too large for the memory left fails on its own; the run goes on with the
+    // next one, as the memory taken for this one is given back on the way out.
+    try {
+        return ReplaceInWholeFile(fileName, search, replace, caseSensitive, copyOfOld);
+    } catch (const std::bad_alloc &) {
+        ReplaceInFileResult result;
+        result.outcome = ReplaceInFileResult::ReadFailed;
+        result.error = u"replace in "_s + fileName + u": not enough memory for this file"_s;
+        return result;
+    }
 }
 
 } // namespace quarrix
