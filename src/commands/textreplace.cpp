@@ -3,6 +3,10 @@
 #include "core/textfile.h"
 #include "platform/fileops.h"
 
+#include <new>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace quarrix {
 
 namespace {
@@ -77,10 +81,12 @@ QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QString
     return result;
 }
 
-ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QString &search,
-                                               const QString &replace, bool caseSensitive,
-                                               const BeforeRewrite &beforeRewrite,
-                                               const QString &copyOfOld)
+namespace {
+
+ReplaceInFileResult ReplaceInWholeFile(const QString &fileName, const QString &search,
+                                       const QString &replace, bool caseSensitive,
+                                       const TextReplace::BeforeRewrite &beforeRewrite,
+                                       const QString &copyOfOld)
 {
     ReplaceInFileResult result;
     const auto status = platform::StatusOf(fileName);
@@ -92,9 +98,9 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
         return result;
     }
     for (QString &line : content->lines) {
-        if (!LineContains(line, search, caseSensitive))
+        if (!TextReplace::LineContains(line, search, caseSensitive))
             continue;
-        QString replaced = ReplaceInLine(line, search, replace, caseSensitive);
+        QString replaced = TextReplace::ReplaceInLine(line, search, replace, caseSensitive);
         if (replaced == line)
             continue;
         line = std::move(replaced);
@@ -110,6 +116,26 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
                          ? ReplaceInFileResult::Replaced
                          : ReplaceInFileResult::WriteFailed;
     return result;
+}
+
+} // namespace
+
+ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QString &search,
+                                               const QString &replace, bool caseSensitive,
+                                               const BeforeRewrite &beforeRewrite,
+                                               const QString &copyOfOld)
+{
+    // A file too large for the memory left fails on its own; the run goes on with the
+    // next one, as the memory taken for this one is given back on the way out.
+    try {
+        return ReplaceInWholeFile(fileName, search, replace, caseSensitive, beforeRewrite,
+                                  copyOfOld);
+    } catch (const std::bad_alloc &) {
+        ReplaceInFileResult result;
+        result.outcome = ReplaceInFileResult::ReadFailed;
+        result.error = u"replace in "_s + fileName + u": not enough memory for this file"_s;
+        return result;
+    }
 }
 
 } // namespace quarrix

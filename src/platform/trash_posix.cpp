@@ -1,6 +1,7 @@
 #include "platform/trash.h"
 
 #include "platform/codepage.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 
 #include <QByteArray>
@@ -161,7 +162,8 @@ bool WriteAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t written =
+            FileCalls::Write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -180,12 +182,19 @@ enum class InfoResult
 
 InfoResult CreateInfoFile(const QByteArray &infoPath, const QByteArray &text)
 {
-    const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        FileCalls::Open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EEXIST ? InfoResult::NameTaken : InfoResult::Failed;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
+    bool written = WriteAll(fd, text) && FileCalls::Fsync(fd) == 0;
+    int savedErrno = errno;
+    if (FileCalls::Close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written) {
         ::unlink(infoPath.constData());
+        errno = savedErrno;
         return InfoResult::Failed;
     }
     return InfoResult::Written;
@@ -195,13 +204,13 @@ InfoResult CreateInfoFile(const QByteArray &infoPath, const QByteArray &text)
 // way, a hard link (which never replaces either) and the removal of the old name do it.
 bool MoveNoReplace(const QByteArray &from, const QByteArray &to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (FileCalls::RenameNoReplace(from.constData(), to.constData()) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) != 0)
+    if (FileCalls::LinkAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) != 0)
         return false;
-    if (::unlink(from.constData()) == 0)
+    if (FileCalls::Unlink(from.constData()) == 0)
         return true;
     const int savedErrno = errno;
     ::unlink(to.constData());
@@ -220,14 +229,16 @@ bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *er
         if (created == InfoResult::NameTaken)
             continue;
         if (created == InfoResult::Failed)
-            return Fail(error, LastErrorText());
-        if (MoveNoReplace(path, trash.root + "/files/" + candidate))
+            return FailOperation(error, u"write", AnsiDecode(infoPath));
+        const QByteArray target = trash.root + "/files/" + candidate;
+        if (MoveNoReplace(path, target))
             return true;
         const int savedErrno = errno;
         ::unlink(infoPath.constData());
         if (savedErrno != EEXIST) {
             errno = savedErrno;
-            return Fail(error, LastErrorText());
+            return FailOperation(error, u"move "_s + AnsiDecode(path) + u" to"_s,
+                                 AnsiDecode(target));
         }
     }
     return Fail(error, u"No free name in the trash."_s);
@@ -267,7 +278,7 @@ bool MoveToTrash(const QString &path, QString *error)
     struct stat st
     {};
     if (::lstat(fullPath->constData(), &st) != 0)
-        return Fail(error, LastErrorText());
+        return FailOperation(error, u"read the status of", path);
     if (S_ISDIR(st.st_mode))
         return Fail(error, u"Folders are not moved to the trash."_s);
     const auto trash = TrashFor(ParentOf(*fullPath), st.st_dev);

@@ -94,10 +94,13 @@ TEST_F(CrashRecovery, AReplaceKilledAtAnyStepIsPutBackByTheNextRun)
         bool backups;
         bool putBack; ///< whether the next run must put the linked file back
     } cases[] = {
-        {u"in-place-copy-kept"_s, false, true},      {u"in-place-piece-written#2"_s, false, true},
+        {u"in-place-copy-kept"_s, false, true},
+        {u"in-place-piece-written#2"_s, false, true},
         // Written and flushed, but the copy not yet removed: the old content comes back.
-        {u"in-place-written"_s, false, true},       {u"in-place-copy-kept"_s, true, true},
-        {u"in-place-piece-written#3"_s, true, true}, {u"new-file-written"_s, true, false},
+        {u"in-place-written"_s, false, true},
+        {u"in-place-copy-kept"_s, true, true},
+        {u"in-place-piece-written#3"_s, true, true},
+        {u"new-file-written"_s, true, false},
         {u"new-file-named"_s, false, false},
     };
     for (const auto &c : cases) {

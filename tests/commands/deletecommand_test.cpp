@@ -148,3 +148,17 @@ TEST_F(DeleteRun, DeleteOneRowAsksYesOrNo)
     EXPECT_EQ(prompt.questions.size(), 2);
     EXPECT_FALSE(DeleteCommand::DeleteRow(rows, 0, prompt, settings));
 }
+
+TEST_F(DeleteRun, NamesWithThreeAndFourByteCharactersGoToTheTrashOrAway)
+{
+    for (const bool useTrash : {false, true}) {
+        MakeRows({u"€ 文字 🙂.txt"_s});
+        settings = {false, useTrash};
+        const FileLoopTotals totals = Run();
+        EXPECT_EQ(DeleteCommand::StatusText(totals), u"1 file(s) deleted"_s);
+        EXPECT_FALSE(Exists(u"€ 文字 🙂.txt"_s));
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(u"data/Trash/files/€ 文字 🙂.txt"_s)),
+                  useTrash);
+        EXPECT_TRUE(rows.Rows().isEmpty());
+    }
+}

@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using quarrix::ReplaceInFileResult;
@@ -129,4 +132,40 @@ TEST(TextReplace, ReadAndWriteFailuresAreReported)
     ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, unreadable));
     EXPECT_EQ(TextReplace::ReplaceInFile(unreadable, u"cat"_s, u"dog"_s, false).outcome,
               ReplaceInFileResult::ReadFailed);
+}
+
+// Under a memory limit a file too large to replace in fails on its own, and the next
+// file is still replaced. Run in a child, whose address space is limited.
+TEST(TextReplace, AFileTooLargeForTheMemoryLeftFailsAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
+#else
+    quarrix::test::TempDir dir;
+    const QString large = dir.write(u"large.txt"_s, QByteArray(48 * 1024 * 1024, 'a'));
+    const QString small = dir.write(u"small 🙂.txt"_s, "a €\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QFile status(u"/proc/self/status"_s);
+        status.open(QIODevice::ReadOnly);
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("VmSize:") + 7;
+        const rlim_t used =
+            rlim_t(text.mid(at, text.indexOf("kB", at) - at).trimmed().toLongLong());
+        const rlimit limit{(used + 96 * 1024) * 1024, (used + 96 * 1024) * 1024};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const ReplaceInFileResult failed = TextReplace::ReplaceInFile(large, u"a"_s, u"bb"_s, true);
+        const ReplaceInFileResult done = TextReplace::ReplaceInFile(small, u"a"_s, u"bb"_s, true);
+        const bool ok = failed.outcome == ReplaceInFileResult::ReadFailed &&
+                        failed.error.contains(u"not enough memory"_s) &&
+                        done.outcome == ReplaceInFileResult::Replaced;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read(u"small 🙂.txt"_s), QByteArray("bb €\n"));
+    EXPECT_EQ(dir.read(u"large.txt"_s).size(), 48 * 1024 * 1024);
+#endif
 }
