@@ -9,11 +9,13 @@
 #include "commands/replacecommand.h"
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
+#include "core/pathhelpers.h"
 #include "listview/widgets/kellistview.h"
 #include "search/kelfilefind.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/optionspersistence.h"
 #include "settings/registryexception.h"
+#include "shell/kelshelllink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -672,9 +674,20 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
 {
     if (parameters.isEmpty())
         return false;
-    const QString text = parameters.join(u' ');
-    // A shortcut file (".lnk") would be resolved to its target here; without a shortcut
-    // reader it names no directory and is ignored like any other non-directory.
+    QString text = parameters.join(u' ');
+    if (PathHelpers::ExtractFileExt(text).toLower() == u".lnk"_s) {
+        // A shortcut stands for its target, taken as the shortcut names it. One that
+        // cannot be read is reported, and the program starts without a search.
+        TKelShellLink link;
+        link.SetFileName(text);
+        try {
+            link.Read();
+        } catch (const EKelShellLink &error) {
+            m_prompt->Ask(text + u"\n"_s + error.Message(), PromptButton::Ok, PromptIcon::Warning);
+            return false;
+        }
+        text = link.Target();
+    }
     if (!QFileInfo(text).isDir())
         return false;
     m_directory->setEditText(text);
