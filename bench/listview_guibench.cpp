@@ -1,3 +1,4 @@
+#include "listview/resultcolumns.h"
 #include "listview/widgets/kellistview.h"
 
 #include <QApplication>
@@ -43,9 +44,8 @@ void BM_FillAndSortList(benchmark::State &state)
 {
     const auto rows = MakeRows(int(state.range(0)));
     quarrix::TKelListView list;
-    for (const QString &caption : {u"Name"_s, u"Details"_s, u"Size"_s, u"Date Modified"_s,
-                                   u"Location"_s, u"Hits Count"_s, u"Hash"_s})
-        list.AddColumn(caption, 100);
+    for (const quarrix::ResultColumn &column : quarrix::kResultColumns)
+        list.AddColumn(column.caption.toString(), 100);
     list.resize(900, 600);
     list.show();
     for (auto _ : state) {

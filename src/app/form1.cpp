@@ -1,20 +1,29 @@
 #include "app/form1.h"
 
-#include "app/combohistory.h"
-#include "app/controlstateadapter.h"
+#include "about/kelaboutdialog.h"
+#include "about/releasenotesfile.h"
+#include "about/widgets/desktopopener.h"
+#include "about/widgets/kelaboutbox.h"
+#include "about/widgets/releasenotesviewer.h"
 #include "app/form2.h"
-#include "app/messageboxprompt.h"
-#include "app/modelrowlist.h"
+#include "app/mainaboutdialog.h"
 #include "commands/deletecommand.h"
+#include "commands/mainwindowstate.h"
+#include "commands/modelrowlist.h"
 #include "commands/replacecommand.h"
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
+#include "core/exception.h"
 #include "core/pathhelpers.h"
+#include "core/widgets/messageboxprompt.h"
+#include "listview/resultcolumns.h"
 #include "listview/widgets/kellistview.h"
+#include "platform/fileops.h"
 #include "search/kelfilefind.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/optionspersistence.h"
-#include "settings/registryexception.h"
+#include "settings/widgets/combohistory.h"
+#include "settings/widgets/controlstateadapter.h"
 #include "shell/kelshelllink.h"
 
 #include <QAction>
@@ -22,8 +31,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -40,7 +47,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,45 +55,17 @@ namespace quarrix {
 
 namespace {
 
-// The stored window state comes from outside the program (a settings file edited by
-// hand, or damaged): a step that fails to read or write it is reported and the window
-// goes on without it, as the window of a framework that reports such errors does.
-template <typename Step> void TolerateStoreFailure(const char *what, Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &error) {
-        qWarning("%s: %s", what, error.what());
-    }
-}
 // The walked folder reaches the status line at most this often.
 constexpr int kWalkStatusIntervalMs = 200;
 // Inside the per-file loop the window handles its events at least this often.
 constexpr int kYieldIntervalMs = 50;
 constexpr QSize kDesignedSize(800, 560);
-
-struct ColumnDesign
-{
-    const char16_t *caption;
-    int width;
-    Qt::Alignment alignment;
-};
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const ColumnDesign kColumns[] = {
-    {u"Name", 100, kLeft},
-    {u"Details", 75, kLeft},
-    {u"Size", 75, Qt::AlignRight | Qt::AlignVCenter},
-    {u"Date Modified", 125, kLeft},
-    {u"Location", 200, kLeft},
-    {u"Hits Count", 125, kLeft},
-    {u"Hash", 200, kLeft},
-};
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent), m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)),
       m_prompt(m_ownPrompt.get()), m_store(std::make_unique<TKelRegistryEnhanced>()),
-      m_finder(std::make_unique<TKelFileFind>())
+      m_finder(std::make_unique<TKelFileFind>()), m_about(std::make_unique<TKelAboutDialog>())
 {
     setWindowTitle(u"Quarrix"_s);
     resize(kDesignedSize);
@@ -98,6 +76,12 @@ TForm1::TForm1(QWidget *parent)
         return QFileDialog::getExistingDirectory(this, u"Search Directory"_s, start,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     };
+    m_documentOpener = DesktopOpener();
+    ConfigureMainAboutDialog(*m_about);
+    m_state = std::make_unique<MainWindowState>(*m_store, m_about->ExtractVersion(true));
+    m_about->SetBoxRunner([this](const TAboutBoxContent &content) {
+        return TKelAboutBox::Run(content, m_documentOpener, *m_prompt);
+    });
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -136,68 +120,55 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1()
 {
-    TolerateStoreFailure("Window placement not stored", [this] { FormDestroy(); });
+    FormDestroy();
     qApp->removeEventFilter(this);
     // Ends a running walk before the window it reports to goes away.
     m_finder.reset();
 }
 
-QString TForm1::VersionText()
-{
-    return QStringLiteral(QUARRIX_VERSION_TEXT);
-}
-
 void TForm1::FormCreate()
 {
-    if (m_store->GetValueDefault(u"Version"_s, QString()).toString() != VersionText()) {
-        TolerateStoreFailure("Stored options could not be renamed", [this] {
-            m_store->RenameValue(u"Options\\DisplayFileVersion"_s,
-                                 u"Options\\DisplayFileDetails"_s);
-        });
-    }
-    const bool remember =
-        m_store->GetValueDefault(u"Options\\RememberSearchParameters"_s, false).toBool();
-    const std::pair<QString, QComboBox *> histories[] = {
-        {u"History Lists\\Search Directory"_s, m_directory},
-        {u"History Lists\\Search String"_s, m_searchString},
-        {u"History Lists\\Search Mask"_s, m_mask},
-        {u"History Lists\\Replace String"_s, m_replaceString},
-    };
-    for (const auto &[path, field] : histories) {
-        THistoryList history;
-        try {
-            m_store->GetComboBox(path, history, remember);
-        } catch (const ERegistryException &) {
-            // A damaged history (no item count) reads as none, like a missing one.
-            continue;
-        }
-        ControlStateAdapter::ApplyHistory(field, history, remember);
-    }
-    m_caseSensitive->setChecked(
-        remember && m_store->GetValueDefault(u"Options\\CaseSensitive"_s, false).toBool());
-    m_recursive->setChecked(!remember ||
-                            m_store->GetValueDefault(u"Options\\Recursive"_s, true).toBool());
-    RemoveVanishedDirectories();
-
-    TFormPlacement placement = ControlStateAdapter::PlacementOf(this);
-    placement.Width = kDesignedSize.width();
-    placement.Height = kDesignedSize.height();
+    ApplyFields(m_state->Restore());
+    TFormPlacement designed = ControlStateAdapter::PlacementOf(this);
+    designed.Width = kDesignedSize.width();
+    designed.Height = kDesignedSize.height();
     const QScreen *screen = QGuiApplication::primaryScreen();
-    TolerateStoreFailure("Stored window placement ignored", [&] {
-        m_store->GetFormInfo(u"FormInfo\\Main Window"_s, placement, true,
-                             screen ? screen->availableSize() : kDesignedSize);
-        ControlStateAdapter::ApplyPlacement(this, placement);
-    });
+    if (const std::optional<TFormPlacement> placement =
+            m_state->RestorePlacement(designed, screen ? screen->availableSize() : kDesignedSize))
+        ControlStateAdapter::ApplyPlacement(this, *placement);
     // The interface face of the platform, whatever font the application started with.
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     m_list->Sort(0, true);
 }
 
-void TForm1::RemoveVanishedDirectories()
+std::array<QComboBox *, mhCount> TForm1::HistoryFields() const
 {
-    QStringList directories = ComboHistory::Items(m_directory);
-    directories.removeIf([](const QString &path) { return !QFileInfo(path).isDir(); });
-    ComboHistory::SetItems(m_directory, directories);
+    std::array<QComboBox *, mhCount> fields{};
+    fields[mhSearchDirectory] = m_directory;
+    fields[mhSearchString] = m_searchString;
+    fields[mhSearchMask] = m_mask;
+    fields[mhReplaceString] = m_replaceString;
+    return fields;
+}
+
+void TForm1::ApplyFields(const MainWindowFields &fields)
+{
+    const std::array<QComboBox *, mhCount> controls = HistoryFields();
+    for (std::size_t field = 0; field < controls.size(); ++field)
+        ControlStateAdapter::ApplyHistory(controls[field], fields.histories[field], true);
+    m_caseSensitive->setChecked(fields.caseSensitive);
+    m_recursive->setChecked(fields.recursive);
+}
+
+MainWindowFields TForm1::FieldsShown() const
+{
+    MainWindowFields fields;
+    const std::array<QComboBox *, mhCount> controls = HistoryFields();
+    for (std::size_t field = 0; field < controls.size(); ++field)
+        fields.histories[field] = ControlStateAdapter::HistoryOf(controls[field]);
+    fields.caseSensitive = m_caseSensitive->isChecked();
+    fields.recursive = m_recursive->isChecked();
+    return fields;
 }
 
 void TForm1::LoadOptionsFromRegistry()
@@ -224,24 +195,15 @@ void TForm1::ActivateOptions()
     const int historyLength = m_options.RecentlyUsedFileList;
     m_directory->setMaxVisibleItems(std::max(1, historyLength));
     ComboHistory::KeepFirst(m_directory, historyLength);
-    TolerateStoreFailure("Stored column widths ignored", [this] { RestoreColumnWidths(); });
+    RestoreColumnWidths();
     TSearchCommand::ApplyFinderOptions(*m_finder, m_options);
 }
 
 void TForm1::RestoreColumnWidths()
 {
-    if (m_options.RememberColumnsSize) {
-        if (m_store->KeyExists(u"EnhKelListView\\Main Window"_s)) {
-            m_store->ImportListViewInfo(u"EnhListView\\Main Window"_s,
-                                        u"ListViewInfo\\Main Window"_s, true);
-            m_store->DeleteKey(u"EnhKelListView"_s);
-        }
-        QList<int> widths = ControlStateAdapter::ColumnWidthsOf(m_list);
-        m_store->GetListViewInfo(u"ListViewInfo\\Main Window"_s, widths);
-        ControlStateAdapter::ApplyColumnWidths(m_list, widths);
-    } else {
-        m_store->DeleteKey(u"ListViewInfo"_s);
-    }
+    if (const std::optional<QList<int>> widths = m_state->RestoreColumnWidths(
+            m_options.RememberColumnsSize, ControlStateAdapter::ColumnWidthsOf(m_list)))
+        ControlStateAdapter::ApplyColumnWidths(m_list, *widths);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -251,34 +213,19 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_stopRequest = true;
         m_finder->ThreadTerminate();
     }
-    TolerateStoreFailure("Window state not stored", [this] { FormClose(); });
+    FormClose();
     QMainWindow::closeEvent(event);
 }
 
 void TForm1::FormClose()
 {
-    if (m_options.RememberColumnsSize)
-        m_store->SetListViewInfo(u"ListViewInfo\\Main Window"_s,
-                                 ControlStateAdapter::ColumnWidthsOf(m_list));
-    else
-        m_store->DeleteKey(u"ListViewInfo"_s);
-    m_store->SetValue(u"ApplicationPath"_s, QCoreApplication::applicationDirPath() + u'/');
-    m_store->SetValue(u"Version"_s, VersionText());
-    const std::pair<QString, QComboBox *> histories[] = {
-        {u"History Lists\\Replace String"_s, m_replaceString},
-        {u"History Lists\\Search Directory"_s, m_directory},
-        {u"History Lists\\Search Mask"_s, m_mask},
-        {u"History Lists\\Search String"_s, m_searchString},
-    };
-    for (const auto &[path, field] : histories)
-        m_store->SetComboBox(path, ControlStateAdapter::HistoryOf(field), true);
-    m_store->SetValue(u"Options\\CaseSensitive"_s, m_caseSensitive->isChecked());
-    m_store->SetValue(u"Options\\Recursive"_s, m_recursive->isChecked());
+    m_state->Store(FieldsShown(), m_options.RememberColumnsSize,
+                   ControlStateAdapter::ColumnWidthsOf(m_list));
 }
 
 void TForm1::FormDestroy()
 {
-    m_store->SetFormInfo(u"FormInfo\\Main Window"_s, ControlStateAdapter::PlacementOf(this));
+    m_state->StorePlacement(ControlStateAdapter::PlacementOf(this));
 }
 
 void TForm1::CreateActions()
@@ -396,8 +343,8 @@ QGridLayout *TForm1::CreateFields(QWidget *parent)
 void TForm1::CreateList(QWidget *parent)
 {
     m_list = new TKelListView(parent);
-    for (const ColumnDesign &column : kColumns)
-        m_list->AddColumn(QString::fromUtf16(column.caption), column.width, column.alignment);
+    for (const ResultColumn &column : kResultColumns)
+        m_list->AddColumn(column.caption.toString(), column.width, column.alignment);
 }
 
 void TForm1::ConnectSignals()
@@ -410,7 +357,7 @@ void TForm1::ConnectSignals()
     for (QAction *options : {m_optionsTool, m_optionsMenu})
         connect(options, &QAction::triggered, this, &TForm1::OptionsToolButtonClick);
     for (QAction *about : {m_aboutTool, m_aboutMenu})
-        connect(about, &QAction::triggered, this, &TForm1::AboutRequested);
+        connect(about, &QAction::triggered, this, &TForm1::AboutToolButtonClick);
     connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);
     connect(m_releaseNotes, &QAction::triggered, this, &TForm1::ReleaseNotes1Click);
     connect(m_browse, &QToolButton::clicked, this, &TForm1::SearchDirectorySpeedButtonClick);
@@ -435,11 +382,18 @@ void TForm1::ConnectSignals()
 void TForm1::SetPrompt(Prompt *prompt)
 {
     m_prompt = prompt ? prompt : m_ownPrompt.get();
+    // The list's find messages are the window's questions too.
+    m_list->SetPrompt(prompt);
 }
 
 void TForm1::SetFolderChooser(std::function<QString(const QString &)> chooser)
 {
     m_folderChooser = std::move(chooser);
+}
+
+void TForm1::SetDocumentOpener(DocumentOpener opener)
+{
+    m_documentOpener = std::move(opener);
 }
 
 QString TForm1::StatusText() const
@@ -551,6 +505,10 @@ void TForm1::OnWalkTerminated()
     m_search->setEnabled(true);
     UpdateCommandAvailability();
     QApplication::restoreOverrideCursor();
+    // The files found until the walk failed are listed; the message says they are not all.
+    if (!outcome.failure.isEmpty())
+        m_prompt->Ask(TSearchCommand::FailureText(outcome.failure), PromptButton::Ok,
+                      PromptIcon::Error);
     emit SearchFinished();
 }
 
@@ -647,8 +605,10 @@ void TForm1::SearchDirectorySpeedButtonClick()
     const QString folder =
         m_folderChooser ? m_folderChooser(m_directory->currentText()) : QString();
     if (!folder.isEmpty())
-        ComboHistory::InsertRecentEntry(m_directory, folder, m_options.RecentlyUsedFileList,
-                                        EntryCaseOf(m_directory));
+        IgnoreResult(ComboHistory::InsertRecentEntry(m_directory, folder,
+                                                     m_options.RecentlyUsedFileList,
+                                                     EntryCaseOf(m_directory)),
+                     "a chosen folder is never empty, so it is always inserted");
 }
 
 void TForm1::SearchDirectoryPopupMenuPopup()
@@ -658,16 +618,21 @@ void TForm1::SearchDirectoryPopupMenuPopup()
 
 void TForm1::Removedirectoryfromlist1Click()
 {
-    ComboHistory::RemoveEntry(m_directory, m_directory->currentText());
+    IgnoreResult(ComboHistory::RemoveEntry(m_directory, m_directory->currentText()),
+                 "a text that is not in the history leaves nothing to remove");
     m_directory->setEditText(QString());
 }
 
 void TForm1::ReleaseNotes1Click()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QFileInfo notes(program.dir(), program.completeBaseName() + u".txt"_s);
-    if (notes.isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
+    const QString notes = ReleaseNotesFile(m_about->VersionFile());
+    if (!notes.isEmpty())
+        OpenReleaseNotes(notes, m_documentOpener, this);
+}
+
+void TForm1::AboutToolButtonClick()
+{
+    m_about->Execute();
 }
 
 bool TForm1::SearchCommandLine(const QStringList &parameters)
@@ -688,7 +653,7 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
         }
         text = link.Target();
     }
-    if (!QFileInfo(text).isDir())
+    if (!platform::IsDirectory(text))
         return false;
     m_directory->setEditText(text);
     m_searchString->setEditText(QString());

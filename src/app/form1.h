@@ -1,6 +1,8 @@
 #pragma once
 
+#include "about/documentopener.h"
 #include "commands/fileloop.h"
+#include "commands/mainwindowstate.h"
 #include "core/prompt.h"
 #include "settings/optionsrecord.h"
 
@@ -9,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -24,6 +27,7 @@ class QToolButton;
 namespace quarrix {
 
 class TForm2;
+class TKelAboutDialog;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
@@ -43,11 +47,15 @@ public:
 
     /// The options every command reads at the moment it needs them.
     TOptionsRecord &Options() { return m_options; }
-    /// Answers the window's questions; by default message boxes. Not owned.
+    /// Answers the window's questions, the result list's find messages included; by
+    /// default message boxes. Not owned.
     void SetPrompt(Prompt *prompt);
     /// Chooses a folder for the browse button, starting from the given one; an empty
     /// result means the user cancelled. By default the platform's folder dialog.
     void SetFolderChooser(std::function<QString(const QString &start)> chooser);
+    /// Opens the release notes and the About box's addresses; by default the desktop's
+    /// handler.
+    void SetDocumentOpener(DocumentOpener opener);
 
     // Controls, named as in the window's design.
     QAction *SearchToolButton() const { return m_search; }
@@ -68,9 +76,8 @@ public:
     TKelFileFind &KelFileFind1() { return *m_finder; }
     TKelRegistryEnhanced &KelRegistryEnhanced1() { return *m_store; }
     TForm2 *Form2() const { return m_form2; }
+    TKelAboutDialog &KelAboutDialog1() { return *m_about; }
 
-    /// The running version with its build number, as the store keeps it.
-    static QString VersionText();
     /// Reads the options from the store and applies them (at start and after Cancel).
     void LoadOptionsFromRegistry();
     /// Applies the options that configure other parts: the directory history's length,
@@ -97,7 +104,10 @@ public:
     void SearchDirectoryPopupMenuPopup();
     void Removedirectoryfromlist1Click();
     void KelListView1Click();
+    /// Opens the program's release notes, when they exist.
     void ReleaseNotes1Click();
+    /// Shows the About box.
+    void AboutToolButtonClick();
     /// Shows the Options dialog; OK applies and stores its options, Cancel reloads the
     /// stored ones and applies them again.
     void OptionsToolButtonClick();
@@ -108,8 +118,7 @@ public:
 
 signals:
     void SearchFinished();
-    /// The About and Check for Updates commands, wired by the application.
-    void AboutRequested();
+    /// The Check for Updates command, wired by the application.
     void CheckForUpdatesRequested();
 
 protected:
@@ -120,7 +129,9 @@ private:
     void FormCreate();
     void FormClose();
     void FormDestroy();
-    void RemoveVanishedDirectories();
+    std::array<QComboBox *, mhCount> HistoryFields() const;
+    void ApplyFields(const MainWindowFields &fields);
+    MainWindowFields FieldsShown() const;
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -142,6 +153,7 @@ private:
     std::unique_ptr<Prompt> m_ownPrompt;
     Prompt *m_prompt = nullptr;
     std::function<QString(const QString &)> m_folderChooser;
+    DocumentOpener m_documentOpener;
 
     QAction *m_search = nullptr;
     QAction *m_replace = nullptr;
@@ -170,7 +182,9 @@ private:
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
+    std::unique_ptr<MainWindowState> m_state;
     std::unique_ptr<TKelFileFind> m_finder;
+    std::unique_ptr<TKelAboutDialog> m_about;
     std::unique_ptr<TSearchCommand> m_searchCommand;
     QElapsedTimer m_searchTimer;
     QElapsedTimer m_sinceYield;

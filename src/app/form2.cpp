@@ -3,6 +3,7 @@
 #include "settings/controlstatetext.h"
 #include "settings/econverterror.h"
 #include "settings/kelinternetunit.h"
+#include "settings/widgets/fontadapter.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -88,14 +89,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
     m_advancedDefault = new QPushButton(u"Default"_s, advanced);
     AddDefaultButtons(advanced, {m_advancedDefault});
 
-    QWidget *editor = NewPage(u"Editor"_s);
-    m_editorPath = new QLineEdit(editor);
-    QAction *browse = m_editorPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                              QLineEdit::TrailingPosition);
-    AddLabelled(editor, u"Editor path :"_s, m_editorPath);
-    AddCheckBox(editor, u"UseInternalEditor"_s, u"Use internal editor"_s);
-    auto *fontButton = new QPushButton(u"Font..."_s, editor);
-    AddDefaultButtons(editor, {fontButton});
+    CreateEditorPage();
 
     QWidget *update = NewPage(u"Update"_s);
     QCheckBox *useProxy = AddCheckBox(update, u"UseProxyServer"_s, u"Use proxy server"_s);
@@ -125,9 +119,21 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
     connect(m_updateIE, &QPushButton::clicked, this, &TForm2::UpdateIEButtonClick);
     connect(limitDepth, &QCheckBox::toggled, this, &TForm2::LimitSearchDepthCheckBoxClick);
     connect(useProxy, &QCheckBox::toggled, this, &TForm2::UseProxyServerCheckBoxClick);
+    ShowOptions(TOptionsRecord());
+}
+
+void TForm2::CreateEditorPage()
+{
+    QWidget *editor = NewPage(u"Editor"_s);
+    m_editorPath = new QLineEdit(editor);
+    QAction *browse = m_editorPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                              QLineEdit::TrailingPosition);
+    AddLabelled(editor, u"Editor path :"_s, m_editorPath);
+    AddCheckBox(editor, u"UseInternalEditor"_s, u"Use internal editor"_s);
+    auto *fontButton = new QPushButton(u"Font..."_s, editor);
+    AddDefaultButtons(editor, {fontButton});
     connect(browse, &QAction::triggered, this, &TForm2::EditorPathButtonedEditRightButtonClick);
     connect(fontButton, &QPushButton::clicked, this, &TForm2::EditorFontButtonClick);
-    ShowOptions(TOptionsRecord());
 }
 
 QWidget *TForm2::NewPage(const QString &title)
@@ -254,31 +260,35 @@ void TForm2::EditorPathButtonedEditRightButtonClick()
         m_editorPath->setText(chosen);
 }
 
+void TForm2::SetFontChooser(std::function<std::optional<QFont>(const QFont &)> chooser)
+{
+    m_fontChooser = std::move(chooser);
+}
+
+std::optional<QFont> TForm2::FontFromDialog(const QFont &start)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, start, this);
+    return ok ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
 void TForm2::EditorFontButtonClick()
 {
-    TFontInfo info{u"Courier New"_s, 11};
+    const TFontInfo designed{u"Courier New"_s, 11};
+    TFontInfo info = designed;
     try {
         if (!m_font.isEmpty())
             TControlStateText::ApplyFontText(m_font, info);
     } catch (const EConvertError &) {
         // A malformed stored font text: the dialog starts from the designed font.
+        info = designed;
     }
-    QFont start(info.Name, info.Size);
-    start.setBold(info.Bold);
-    start.setItalic(info.Italic);
-    start.setUnderline(info.Underline);
-    start.setStrikeOut(info.Strikeout);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, start, this);
-    if (!ok)
-        return;
-    info.Name = chosen.family();
-    info.Size = chosen.pointSize();
-    info.Bold = chosen.bold();
-    info.Italic = chosen.italic();
-    info.Underline = chosen.underline();
-    info.Strikeout = chosen.strikeOut();
-    m_font = TControlStateText::FontText(info);
+    QFont start;
+    FontAdapter::ApplyToFont(info, start);
+    const std::optional<QFont> chosen =
+        m_fontChooser ? m_fontChooser(start) : FontFromDialog(start);
+    if (chosen)
+        m_font = TControlStateText::FontText(FontAdapter::FontInfo(*chosen, info.Color));
 }
 
 } // namespace quarrix

@@ -3,7 +3,9 @@
 #include "settings/optionsrecord.h"
 
 #include <QDialog>
+#include <QFont>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -31,6 +33,9 @@ public:
     /// Looks up the system proxy for "http": use-proxy flag, host and port. By default
     /// the environment and the desktop's settings.
     void SetProxyLookup(std::function<bool(bool &useProxy, QString &host, int &port)> lookup);
+    /// Chooses the editor's font, starting from the given one; nothing when the user
+    /// cancels. By default the platform's font dialog.
+    void SetFontChooser(std::function<std::optional<QFont>(const QFont &start)> chooser);
 
     QTabWidget *PageControl1() const { return m_pages; }
     QCheckBox *CheckBox(const QString &optionName) const;
@@ -54,9 +59,11 @@ public:
     void EditorFontButtonClick();
 
 private:
+    void CreateEditorPage();
     QWidget *NewPage(const QString &title);
     QCheckBox *AddCheckBox(QWidget *page, const QString &optionName, const QString &caption);
     void AddDefaultButtons(QWidget *page, const QList<QPushButton *> &buttons);
+    std::optional<QFont> FontFromDialog(const QFont &start);
 
     QTabWidget *m_pages;
     std::vector<std::pair<QString, QCheckBox *>> m_checkBoxes;
@@ -71,6 +78,7 @@ private:
     QPushButton *m_updateIE = nullptr;
     QString m_font;
     std::function<bool(bool &, QString &, int &)> m_proxyLookup;
+    std::function<std::optional<QFont>(const QFont &)> m_fontChooser;
 };
 
 } // namespace quarrix

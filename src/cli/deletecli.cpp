@@ -34,6 +34,9 @@ int DeleteCli::Run(const QStringList &arguments)
         return Console::UsageError(error, UsageText());
 
     const TSearchOutcome outcome = SearchCli::Search(args);
+    // Files are changed only after a search that saw every folder it was asked to.
+    if (SearchCli::ReportFailedSearch(outcome))
+        return kExitFailure;
     PlainRowList rows = FileCommandCli::CheckedRows(outcome.rows);
     DeleteSettings settings;
     settings.promptBeforeDeletingFiles = args.options.PromptBeforeDeletingFiles && !yes;

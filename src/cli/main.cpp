@@ -4,7 +4,9 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
-#include "platform/codepage.h"
+#include "core/exception.h"
+#include "core/programversion.h"
+#include "platform/commandline.h"
 
 #include <QCoreApplication>
 
@@ -22,17 +24,8 @@ QString MainUsage()
            "  delete [OPTIONS] DIR...   delete the files found (to the trash by default)\n"
            "  restore FILE...           swap files with their backup copies\n"
            "  settings COMMAND ...      export, save, load, search, get, set or delete settings\n"
+           "  --version                 print the program's name and version\n"
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
-}
-
-// The arguments as the program got them: a path that is not valid UTF-8 keeps its
-// bytes (QCoreApplication::arguments() would replace them).
-QStringList ExactArguments(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(quarrix::platform::AnsiDecode(QByteArrayView(argv[i])));
-    return arguments;
 }
 
 } // namespace
@@ -41,7 +34,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"quarrix-cli"_s);
-    QStringList arguments = ExactArguments(argc, argv);
+    QStringList arguments = quarrix::platform::CommandLineArguments(argc, argv);
     if (arguments.size() < 2)
         return Console::UsageError(u"no command given"_s, MainUsage());
     const QString command = arguments.takeAt(1);
@@ -55,8 +48,13 @@ int main(int argc, char **argv)
         return RestoreCli::Run(arguments);
     if (command == u"settings"_s)
         return SettingsCommand::Run(arguments);
+    if (command == u"--version"_s) {
+        Console::Out(quarrix::program::VersionLine().toUtf8() + '\n');
+        return kExitOk;
+    }
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
-        Console::Out(MainUsage().toUtf8() + '\n');
+        quarrix::IgnoreResult(Console::Out(MainUsage().toUtf8() + '\n'),
+                              "the help has nowhere else to go when standard output is closed");
         return kExitOk;
     }
     return Console::UsageError(u"unknown command \"%1\""_s.arg(command), MainUsage());

@@ -39,6 +39,9 @@ int ReplaceCli::Run(const QStringList &arguments)
         return Console::UsageError(error, UsageText());
 
     const TSearchOutcome outcome = SearchCli::Search(args);
+    // Files are changed only after a search that saw every folder it was asked to.
+    if (SearchCli::ReportFailedSearch(outcome))
+        return kExitFailure;
     PlainRowList rows = FileCommandCli::CheckedRows(outcome.rows);
     ReplaceSettings settings;
     settings.searchString = args.request.searchString;

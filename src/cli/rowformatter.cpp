@@ -1,6 +1,8 @@
 #include "cli/rowformatter.h"
 
 #include "commands/listviewcsv.h"
+#include "core/textcodec.h"
+#include "listview/resultcolumns.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -11,7 +13,7 @@ namespace quarrix::cli {
 
 namespace {
 
-constexpr int kColumnCount = ResultRow::kSubItemCount + 1;
+constexpr int kColumnCount = int(kResultColumns.size());
 
 bool SplitsLine(QChar c)
 {
@@ -67,10 +69,65 @@ QString JsonString(const QString &text)
     return out + u'"';
 }
 
-// Right-aligned like the list's Size column.
+// Aligned as the list aligns the column.
 bool IsRightAligned(int column)
 {
-    return column == siSize + 1;
+    return kResultColumns[std::size_t(column)].alignment.testFlag(Qt::AlignRight);
+}
+
+// A JSON value of a cell: the hit count is a number, every other cell a string.
+QString JsonValue(const ResultRow &row, int column)
+{
+    return column == ColumnOf(siHitsCount) ? row.ColumnText(column)
+                                           : JsonString(row.ColumnText(column));
+}
+
+// One line of a table: each cell padded to its column's width (a longer cell is kept
+// whole), two spaces between columns, no spaces at the end.
+template <typename CellOf> QByteArray TableLine(CellOf cellOf, const TableWidths &widths)
+{
+    QString text;
+    for (int c = 0; c < kColumnCount; ++c) {
+        const QString cell = OneLine(cellOf(c));
+        const int width = int(widths[std::size_t(c)]);
+        text += IsRightAligned(c) ? cell.rightJustified(width) : cell.leftJustified(width);
+        text += c + 1 < kColumnCount ? u"  "_s : QString();
+    }
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return platform::AnsiEncode(text) + '\n';
+}
+
+// The bytes of a TSV row; `line` is room for its text, which a caller may reuse from
+// row to row.
+QByteArray TsvLine(const ResultRow &row, QString &line)
+{
+    line.resize(0);
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (c > 0)
+            line += u'\t';
+        AppendOneLine(line, row.ColumnText(c));
+    }
+    line += u'\n';
+    return platform::AnsiEncode(line);
+}
+
+QByteArray JsonLine(const ResultRow &row)
+{
+    QString object = u"{"_s;
+    for (int c = 0; c < kColumnCount; ++c) {
+        object += u'"';
+        object += kResultColumns[std::size_t(c)].jsonKey;
+        object += u"\":"_s + JsonValue(row, c) + u',';
+    }
+    object += u"\"path\":"_s + JsonString(row.FullPath()) + u'}';
+    return platform::AnsiEncode(object) + '\n';
+}
+
+// A CSV line as the CSV file writes it.
+QByteArray CsvBytes(const QString &line)
+{
+    return TextCodec::Encode(line + u"\r\n"_s, TextEncoding::Ansi);
 }
 
 } // namespace
@@ -94,64 +151,42 @@ bool RowFormatter::ParseFormat(const QString &text, RowFormat &format)
     return false;
 }
 
-QByteArray RowFormatter::Table(const std::vector<ResultRow> &rows)
+TableWidths RowFormatter::WidthsOf(const std::vector<ResultRow> &rows)
 {
     const QStringList &captions = ResultRow::ColumnCaptions();
-    std::array<qsizetype, kColumnCount> widths{};
+    TableWidths widths{};
     for (int c = 0; c < kColumnCount; ++c)
         widths[std::size_t(c)] = captions[c].size();
     for (const ResultRow &row : rows) {
         for (int c = 0; c < kColumnCount; ++c)
             widths[std::size_t(c)] = std::max(widths[std::size_t(c)], row.ColumnText(c).size());
     }
-    auto line = [&](auto cellOf) {
-        QString text;
-        for (int c = 0; c < kColumnCount; ++c) {
-            const QString cell = OneLine(cellOf(c));
-            const int width = int(widths[std::size_t(c)]);
-            text += IsRightAligned(c) ? cell.rightJustified(width) : cell.leftJustified(width);
-            text += c + 1 < kColumnCount ? u"  "_s : QString();
-        }
-        while (text.endsWith(u' '))
-            text.chop(1);
-        return platform::AnsiEncode(text) + '\n';
-    };
-    QByteArray out = line([&](int c) { return captions[c]; });
+    return widths;
+}
+
+QByteArray RowFormatter::Table(const std::vector<ResultRow> &rows)
+{
+    const TableWidths widths = WidthsOf(rows);
+    QByteArray out = Header(RowFormat::Table, widths);
     for (const ResultRow &row : rows)
-        out += line([&](int c) { return row.ColumnText(c); });
+        out += Line(RowFormat::Table, row, widths);
     return out;
 }
 
 QByteArray RowFormatter::Tsv(const std::vector<ResultRow> &rows)
 {
-    QByteArray out = platform::AnsiEncode(ResultRow::ColumnCaptions().join(u'\t')) + '\n';
-    QString line; // reused: its room stays from row to row
-    for (const ResultRow &row : rows) {
-        line.resize(0);
-        for (int c = 0; c < kColumnCount; ++c) {
-            if (c > 0)
-                line += u'\t';
-            AppendOneLine(line, row.ColumnText(c));
-        }
-        line += u'\n';
-        out += platform::AnsiEncode(line);
-    }
+    QByteArray out = Header(RowFormat::Tsv);
+    QString line;
+    for (const ResultRow &row : rows)
+        out += TsvLine(row, line);
     return out;
 }
 
 QByteArray RowFormatter::Json(const std::vector<ResultRow> &rows)
 {
     QByteArray out;
-    for (const ResultRow &row : rows) {
-        const QString object =
-            u"{\"name\":%1,\"details\":%2,\"size\":%3,\"dateModified\":%4,\"location\":%5,"
-            "\"hits\":%6,\"hash\":%7,\"path\":%8}"_s.arg(
-                JsonString(row.caption), JsonString(row.subItems[siDetails]),
-                JsonString(row.subItems[siSize]), JsonString(row.subItems[siDateModified]),
-                JsonString(row.subItems[siLocation]), row.subItems[siHitsCount],
-                JsonString(row.subItems[siHash]), JsonString(row.FullPath()));
-        out += platform::AnsiEncode(object) + '\n';
-    }
+    for (const ResultRow &row : rows)
+        out += Line(RowFormat::Json, row);
     return out;
 }
 
@@ -167,8 +202,40 @@ QByteArray RowFormatter::Format(RowFormat format, const std::vector<ResultRow> &
     case RowFormat::Csv:
         break;
     }
-    return ListViewCsv::Bytes(QList<ResultRow>(rows.begin(), rows.end()),
-                              ResultRow::ColumnCaptions(), true);
+    return ListViewCsv::Bytes(QList<ResultRow>(rows.begin(), rows.end()), true);
+}
+
+QByteArray RowFormatter::Header(RowFormat format, const TableWidths &widths)
+{
+    const QStringList &captions = ResultRow::ColumnCaptions();
+    switch (format) {
+    case RowFormat::Table:
+        return TableLine([&](int c) { return captions[c]; }, widths);
+    case RowFormat::Tsv:
+        return platform::AnsiEncode(captions.join(u'\t')) + '\n';
+    case RowFormat::Csv:
+        return CsvBytes(ListViewCsv::Line(captions));
+    case RowFormat::Json:
+        break;
+    }
+    return {};
+}
+
+QByteArray RowFormatter::Line(RowFormat format, const ResultRow &row, const TableWidths &widths)
+{
+    switch (format) {
+    case RowFormat::Table:
+        return TableLine([&](int c) { return row.ColumnText(c); }, widths);
+    case RowFormat::Tsv: {
+        QString line;
+        return TsvLine(row, line);
+    }
+    case RowFormat::Csv:
+        return CsvBytes(ListViewCsv::RowLine(row, kColumnCount));
+    case RowFormat::Json:
+        break;
+    }
+    return JsonLine(row);
 }
 
 } // namespace quarrix::cli

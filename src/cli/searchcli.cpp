@@ -3,6 +3,8 @@
 #include "cli/console.h"
 #include "cli/progressline.h"
 #include "cli/rowformatter.h"
+#include "cli/rowstream.h"
+#include "cli/walktesthook.h"
 #include "commands/listviewcsv.h"
 #include "core/exception.h"
 #include "core/pathhelpers.h"
@@ -59,8 +61,8 @@ QString ReadOutputArguments(const QCommandLineParser &parser, RowFormat &format)
 bool ExportRows(const QString &fileName, const std::vector<ResultRow> &rows)
 {
     QString error;
-    if (ListViewCsv::WriteListViewCsv(QList<ResultRow>(rows.begin(), rows.end()),
-                                      ResultRow::ColumnCaptions(), fileName, true, &error))
+    if (ListViewCsv::WriteListViewCsv(QList<ResultRow>(rows.begin(), rows.end()), fileName, true,
+                                      &error))
         return true;
     Console::Error(u"cannot write %1: %2"_s.arg(fileName, error));
     return false;
@@ -161,8 +163,11 @@ int SearchCli::Run(const QStringList &arguments)
     if (!error.isEmpty())
         return Console::UsageError(error, UsageText());
 
-    const TSearchOutcome outcome = Search(args);
-    const bool written = Console::Out(RowFormatter::Format(format, outcome.rows));
+    RowStream stream(format);
+    const TSearchOutcome outcome = Search(args, &stream);
+    const bool written = outcome.rowsStreamed
+                             ? stream.Finish()
+                             : Console::Out(RowFormatter::Format(format, outcome.rows));
     const bool exported =
         !parser.isSet(u"export"_s) || ExportRows(parser.value(u"export"_s), outcome.rows);
     Console::Err(outcome.statusText);
@@ -170,10 +175,18 @@ int SearchCli::Run(const QStringList &arguments)
         Console::Error(u"cannot write the list to standard output"_s);
         return kExitFailure;
     }
-    return exported ? kExitOk : kExitFailure;
+    return exported && outcome.failure.isEmpty() ? kExitOk : kExitFailure;
 }
 
-TSearchOutcome SearchCli::Search(const SearchArguments &args)
+bool SearchCli::ReportFailedSearch(const TSearchOutcome &outcome)
+{
+    if (outcome.failure.isEmpty())
+        return false;
+    Console::Err(outcome.statusText);
+    return true;
+}
+
+TSearchOutcome SearchCli::Search(const SearchArguments &args, RowStream *stream)
 {
     WarnAboutMissingDirectories(args.request.startDirectories);
 
@@ -181,14 +194,22 @@ TSearchOutcome SearchCli::Search(const SearchArguments &args)
     TSearchCommand::DesignFinder(finder);
     TSearchCommand::ApplyFinderOptions(finder, args.options);
     ProgressLine progress;
-    finder.SetOnChangeDirectory([&progress](TKelFileFind *sender, const QString &directory) {
+    finder.SetOnChangeDirectory([&](TKelFileFind *sender, const QString &directory) {
+        if (stream)
+            stream->Tick(progress);
         progress.Show(u"Searching %1 - %2 file(s) found"_s.arg(
             directory, QString::number(sender->FilesFoundSoFar())));
     });
+    finder.SetWalkTestHook(WalkTestHook::FromEnvironment());
     TSearchHooks hooks;
     hooks.status = [&progress](const QString &text) {
         progress.Show(text);
     };
+    if (stream) {
+        hooks.row = [&](const ResultRow &row) {
+            return stream->Add(row, progress);
+        };
+    }
     const TSearchOutcome outcome = TSearchCommand(finder, args.options).Run(args.request, hooks);
     progress.Clear();
     return outcome;

@@ -8,6 +8,8 @@
 
 namespace quarrix::cli {
 
+class RowStream;
+
 /// The search options and start directories of a command that searches first.
 struct SearchArguments
 {
@@ -30,7 +32,11 @@ public:
     /// empty text.
     static QString ReadSearchArguments(const QCommandLineParser &parser, SearchArguments &args);
     /// Runs the search as the main window does, with a progress line on a terminal.
-    static TSearchOutcome Search(const SearchArguments &args);
+    /// With a stream, rows are written to it as they are found unless the options sort
+    /// them (TSearchOutcome::rowsStreamed tells).
+    static TSearchOutcome Search(const SearchArguments &args, RowStream *stream = nullptr);
+    /// For a search that did not complete: writes its status line and returns true.
+    static bool ReportFailedSearch(const TSearchOutcome &outcome);
 };
 
 } // namespace quarrix::cli

@@ -1,6 +1,7 @@
 #include "commands/listviewcsv.h"
 
 #include "commands/backupcopy.h"
+#include "core/exception.h"
 #include "core/textcodec.h"
 #include "core/textfile.h"
 
@@ -42,13 +43,18 @@ QString ListViewCsv::Line(const QStringList &fields)
     return quoted.join(u',');
 }
 
+QString ListViewCsv::RowLine(const ResultRow &row, qsizetype columnCount)
+{
+    return Line(RowFields(row, columnCount));
+}
+
 QByteArray ListViewCsv::Bytes(const QList<ResultRow> &rows, const QStringList &captions,
                               bool withHeader)
 {
     QStringList lines;
     lines.reserve(rows.size() + 1);
     for (const ResultRow &row : rows)
-        lines.append(Line(RowFields(row, captions.size())));
+        lines.append(RowLine(row, captions.size()));
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(lines.begin(), lines.end(), collator);
@@ -60,14 +66,25 @@ QByteArray ListViewCsv::Bytes(const QList<ResultRow> &rows, const QStringList &c
     return TextCodec::Encode(text, TextEncoding::Ansi);
 }
 
+QByteArray ListViewCsv::Bytes(const QList<ResultRow> &rows, bool withHeader)
+{
+    return Bytes(rows, ResultRow::ColumnCaptions(), withHeader);
+}
+
+bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QString &fileName,
+                                   bool withHeader, QString *error)
+{
+    return WriteListViewCsv(rows, ResultRow::ColumnCaptions(), fileName, withHeader, error);
+}
+
 bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QStringList &captions,
                                    const QString &fileName, bool withHeader, QString *error)
 {
     const QByteArray bytes = Bytes(rows, captions, withHeader);
-    // The user already agreed to overwrite the file; its backup copy is a courtesy, so
-    // a copy that cannot be made does not stop the export.
     if (QFileInfo::exists(fileName))
-        BackupCopy::Make(fileName);
+        IgnoreResult(BackupCopy::Make(fileName),
+                     "the user agreed to overwrite the file; its backup copy is a courtesy, so "
+                     "a copy that cannot be made does not stop the export");
     return TextFile::WriteBytes(fileName, bytes, error);
 }
 

@@ -16,12 +16,17 @@ public:
     /// One line: every column's text in double quotes (a double quote inside doubled),
     /// separated by commas; column 0 is the caption, column k the row's sub-item k - 1.
     static QString Line(const QStringList &fields);
+    /// The line of a row with one field per column of a list of `columnCount` columns.
+    static QString RowLine(const ResultRow &row, qsizetype columnCount);
 
     /// The bytes of the file: one line per row, sorted by the user's locale without
     /// regard to case, the captions first when `withHeader`, CR LF after every line, in
     /// the ANSI code page.
     static QByteArray Bytes(const QList<ResultRow> &rows, const QStringList &captions,
                             bool withHeader);
+
+    /// The same for the result list's own columns (kResultColumns).
+    static QByteArray Bytes(const QList<ResultRow> &rows, bool withHeader);
 
     /// Writes the rows (the caller passes all rows, or only the selected ones) with one
     /// field per column caption. The row lines are sorted by the user's locale without
@@ -31,6 +36,9 @@ public:
     static bool WriteListViewCsv(const QList<ResultRow> &rows, const QStringList &captions,
                                  const QString &fileName, bool withHeader,
                                  QString *error = nullptr);
+    /// The same for the result list's own columns (kResultColumns).
+    static bool WriteListViewCsv(const QList<ResultRow> &rows, const QString &fileName,
+                                 bool withHeader, QString *error = nullptr);
 };
 
 } // namespace quarrix

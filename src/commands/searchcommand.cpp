@@ -2,6 +2,7 @@
 
 #include "commands/resultrowfactory.h"
 #include "core/kelcommonunit.h"
+#include "core/pathhelpers.h"
 #include "listview/resultrowsorter.h"
 #include "search/kelfilefind.h"
 
@@ -145,12 +146,21 @@ TSearchOutcome TSearchCommand::BuildRows(const TSearchHooks &hooks, const QElaps
         BuildRowsReporting(hooks, outcome);
     if (m_options.SortSearchResults)
         ResultRowSorter().Sort(outcome.rows, 0, true);
+    Conclude(outcome, sinceStart);
+    return outcome;
+}
+
+// The figures of the status line, read from the finder's filtered list.
+void TSearchCommand::Conclude(TSearchOutcome &outcome, const QElapsedTimer &sinceStart) const
+{
     outcome.hitsCount = m_finder.MatchHitsCount();
     outcome.unreadableFiles = m_finder.UnreadableFilesCount();
     outcome.elapsedMilliseconds = sinceStart.elapsed();
+    outcome.failure = m_walkFailure.isEmpty() ? m_finder.ThreadErrorMessage() : m_walkFailure;
     outcome.statusText = StatusText(qsizetype(outcome.rows.size()), outcome.hitsCount,
                                     outcome.elapsedMilliseconds, outcome.unreadableFiles);
-    return outcome;
+    if (!outcome.failure.isEmpty())
+        outcome.statusText = FailureText(outcome.failure) + u" - "_s + outcome.statusText;
 }
 
 TSearchOutcome TSearchCommand::Run(const TSearchRequest &request, const TSearchHooks &hooks)
@@ -159,14 +169,54 @@ TSearchOutcome TSearchCommand::Run(const TSearchRequest &request, const TSearchH
     QElapsedTimer timer;
     timer.start();
     ConfigureFinder(request);
-    try {
-        m_finder.Execute();
-    } catch (const EKelFileFind &) {
-        // The search goes on with the files found until the walk failed (out of
-        // resources); the status line counts what is listed.
-    }
+    if (hooks.row && !m_options.SortSearchResults)
+        return RunStreaming(hooks, timer);
+    ExecuteFinder();
     FilterFoundFiles(hooks);
     return BuildRows(hooks, timer);
+}
+
+// A failed walk still lists the files found until it failed; the outcome says why it
+// ended.
+void TSearchCommand::ExecuteFinder()
+{
+    m_walkFailure.clear();
+    try {
+        m_finder.Execute();
+    } catch (const EKelFileFind &error) {
+        m_walkFailure = error.Message();
+    }
+}
+
+// Builds each row as its file is found, with the found-file filters of FilterFoundFiles
+// applied to it there, and hands it on; the finder's list is filtered afterwards as
+// well, so that the figures are those of the rows.
+TSearchOutcome TSearchCommand::RunStreaming(const TSearchHooks &hooks,
+                                            const QElapsedTimer &sinceStart)
+{
+    TSearchOutcome outcome;
+    outcome.rowsStreamed = true;
+    ResultRowFactory factory(m_options);
+    const TKelFileFind::TFoundFileTest outsideDepth =
+        m_finder.OutsideDepth(0, m_options.MaxSearchDepth);
+    m_finder.SetOnFileFound([&](const FoundFile &file) {
+        if ((m_options.SkipBackupFiles && PathHelpers::IsBackupFileName(file.path)) ||
+            (m_options.LimitSearchDepth && outsideDepth(file.path)))
+            return true;
+        outcome.rows.push_back(
+            factory.MakeRow(file.path, file.hitsCountText, file.status ? &*file.status : nullptr));
+        return hooks.row(outcome.rows.back());
+    });
+    ExecuteFinder();
+    m_finder.SetOnFileFound({});
+    FilterFoundFiles(hooks);
+    Conclude(outcome, sinceStart);
+    return outcome;
+}
+
+QString TSearchCommand::FailureText(const QString &failure)
+{
+    return u"The search did not complete: %1"_s.arg(failure);
 }
 
 QString TSearchCommand::StatusText(qsizetype rows, qint64 hits, qint64 elapsedMilliseconds,

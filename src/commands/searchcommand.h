@@ -31,6 +31,11 @@ struct TSearchOutcome
     qint64 elapsedMilliseconds = 0;
     int unreadableFiles = 0;
     bool stopped = false;
+    /// Why the walk ended early when it failed, else empty; the rows are those found
+    /// until then.
+    QString failure;
+    /// The rows went to TSearchHooks::row as they were found (they are in `rows` too).
+    bool rowsStreamed = false;
     QString statusText;
 };
 
@@ -44,6 +49,10 @@ struct TSearchHooks
     /// Called before each row is added: lets the front end handle input and returns
     /// true when the user asked to stop.
     std::function<bool()> stopRequested;
+    /// Given to Run: each row as soon as its file is found, in list order, unless the
+    /// options sort the list (then the rows come only with the outcome). Returns false
+    /// to end the search after the row.
+    std::function<bool(const ResultRow &)> row;
 };
 
 /// The search command of the main window without the window: it sets up the finder
@@ -74,12 +83,19 @@ public:
     /// "12 file(s) found - 30 hit(s) count - 2 second(s)", plus the unreadable files.
     static QString StatusText(qsizetype rows, qint64 hits, qint64 elapsedMilliseconds,
                               int unreadableFiles);
+    /// "The search did not complete: <why>", the front of the status line of a failed
+    /// walk and the text of its message.
+    static QString FailureText(const QString &failure);
 
 private:
     void BuildRowsReporting(const TSearchHooks &hooks, TSearchOutcome &outcome) const;
+    void ExecuteFinder();
+    TSearchOutcome RunStreaming(const TSearchHooks &hooks, const QElapsedTimer &sinceStart);
+    void Conclude(TSearchOutcome &outcome, const QElapsedTimer &sinceStart) const;
 
     TKelFileFind &m_finder;
     const TOptionsRecord &m_options;
+    QString m_walkFailure; ///< the failure of a walk run by Run
 };
 
 } // namespace quarrix

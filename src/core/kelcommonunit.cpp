@@ -24,27 +24,6 @@ constexpr qint64 kMsPerMinute = 60 * kMsPerSecond;
 constexpr qint64 kMsPerHour = 60 * kMsPerMinute;
 constexpr qint64 kMsPerDay = 24 * kMsPerHour;
 
-// Groups by threes whatever the locale's own grouping rule is, and also for the C
-// locale, whose number formatting leaves the separator out.
-QString GroupedNumber(qint64 value, const QLocale &locale)
-{
-    const bool negative = value < 0;
-    // The magnitude as unsigned, so the smallest qint64 has one too.
-    const quint64 magnitude = negative ? 0 - quint64(value) : quint64(value);
-    const QString digits = QString::number(magnitude);
-    const QString separator = locale.groupSeparator();
-    QString grouped;
-    grouped.reserve(digits.size() + digits.size() / 3 * separator.size() + 1);
-    if (negative)
-        grouped += u'-';
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += separator;
-        grouped += digits.at(i);
-    }
-    return grouped;
-}
-
 QString WithUnit(qint64 value, const QLocale &locale, QStringView unit)
 {
     QString text = GroupedNumber(value, locale);
@@ -94,6 +73,27 @@ QString AutomaticDuration(qint64 ms)
 }
 
 } // namespace
+
+// Groups by threes whatever the locale's own grouping rule is, and also for the C
+// locale, whose number formatting leaves the separator out.
+QString GroupedNumber(qint64 value, const QLocale &locale)
+{
+    const bool negative = value < 0;
+    // The magnitude as unsigned, so the smallest qint64 has one too.
+    const quint64 magnitude = negative ? 0 - quint64(value) : quint64(value);
+    const QString digits = QString::number(magnitude);
+    const QString separator = locale.groupSeparator();
+    QString grouped;
+    grouped.reserve(digits.size() + digits.size() / 3 * separator.size() + 1);
+    if (negative)
+        grouped += u'-';
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += separator;
+        grouped += digits.at(i);
+    }
+    return grouped;
+}
 
 QString SizeText(qint64 size, int mode, const QLocale &locale)
 {

@@ -9,6 +9,9 @@
 /// the SHA-256 text of a file.
 namespace quarrix {
 
+/// The number grouped by threes with the locale's thousands separator.
+QString GroupedNumber(qint64 value, const QLocale &locale);
+
 /// Size text: mode 0 automatic (B, KB, MB or GB), 1 bytes, 2 kilobytes (the result
 /// rows' mode), 3 megabytes, 4 gigabytes. Divisions truncate; the number is grouped by
 /// threes with the locale's thousands separator. Any other mode gives an empty text.

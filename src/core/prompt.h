@@ -50,6 +50,13 @@ public:
     /// (`mrCancel` or another code when the question was closed without a button).
     virtual int Ask(const QString &text, PromptButtons buttons,
                     PromptIcon icon = PromptIcon::Question) = 0;
+    /// The same under a caption of its own (the find's "Search Results") where the
+    /// question has a title; a prompt without titles (a terminal) asks as Ask does.
+    virtual int AskWithCaption([[maybe_unused]] const QString &caption, const QString &text,
+                               PromptButtons buttons, PromptIcon icon)
+    {
+        return Ask(text, buttons, icon);
+    }
 };
 
 } // namespace quarrix

@@ -1,6 +1,7 @@
 #include "listview/resultrow.h"
 
 #include "core/pathhelpers.h"
+#include "listview/resultcolumns.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -8,9 +9,12 @@ namespace quarrix {
 
 const QStringList &ResultRow::ColumnCaptions()
 {
-    static const QStringList captions = {u"Name"_s,          u"Details"_s,  u"Size"_s,
-                                         u"Date Modified"_s, u"Location"_s, u"Hits Count"_s,
-                                         u"Hash"_s};
+    static const QStringList captions = [] {
+        QStringList list;
+        for (const ResultColumn &column : kResultColumns)
+            list.append(column.caption.toString());
+        return list;
+    }();
     return captions;
 }
 

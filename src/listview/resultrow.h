@@ -27,7 +27,7 @@ struct ResultRow
     std::array<QString, kSubItemCount> subItems;
     bool checked = false;
 
-    /// The captions of the result list's seven columns, in column order.
+    /// The captions of the result list's seven columns (kResultColumns), in column order.
     static const QStringList &ColumnCaptions();
 
     /// Location with a trailing "/" ensured, followed by the caption.

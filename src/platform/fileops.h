@@ -21,6 +21,13 @@ struct FileStatus
 /// The status of a path (links followed), or nothing when it cannot be read.
 std::optional<FileStatus> StatusOf(const QString &path);
 
+/// Whether the path names an existing directory (links followed).
+inline bool IsDirectory(const QString &path)
+{
+    const std::optional<FileStatus> status = StatusOf(path);
+    return status && status->isDirectory;
+}
+
 /// The status of an open file descriptor, or nothing when it cannot be read.
 std::optional<FileStatus> StatusOfDescriptor(int fileDescriptor);
 

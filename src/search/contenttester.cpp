@@ -1,6 +1,7 @@
 #include "search/contenttester.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace quarrix {
@@ -32,6 +33,22 @@ void ContentTester::Submit(ContentTestJob *job)
 void ContentTester::Finish()
 {
     CloseAndJoin(false);
+}
+
+bool ContentTester::WaitFor(const ContentTestJob &job)
+{
+    // A stop request is a flag without a signal of its own, so the wait looks at it
+    // now and then; each done job wakes the wait at once.
+    constexpr std::chrono::milliseconds kStopPollInterval{20};
+    {
+        std::unique_lock lock(m_mutex);
+        while (!job.IsDone() && !m_stopRequested.load(std::memory_order_relaxed))
+            m_jobDone.wait_for(lock, kStopPollInterval);
+    }
+    if (job.IsDone())
+        return true;
+    CloseAndJoin(false); // after a stop the workers end with the file in hand
+    return job.IsDone();
 }
 
 void ContentTester::CloseAndJoin(bool dropQueued)
@@ -68,15 +85,14 @@ void ContentTester::WorkLoop()
         Test(*job);
 }
 
-void ContentTester::Test(ContentTestJob &job) const
+void ContentTester::Test(ContentTestJob &job)
 {
+    ContentTestJob::Outcome outcome = ContentTestJob::Outcome::Unreadable;
     try {
         TKelMatchFileResult result = m_matcher.MatchFile(job.path, job.origin);
-        if (result.readFailed)
-            job.outcome = ContentTestJob::Outcome::Unreadable;
-        else
-            job.outcome = result.matched ? ContentTestJob::Outcome::Matched
-                                         : ContentTestJob::Outcome::NotMatched;
+        if (!result.readFailed)
+            outcome = result.matched ? ContentTestJob::Outcome::Matched
+                                     : ContentTestJob::Outcome::NotMatched;
         job.hitsCount = result.hitsCount;
         if (result.matched && m_matchedSoFar)
             m_matchedSoFar->fetch_add(1, std::memory_order_relaxed);
@@ -84,8 +100,13 @@ void ContentTester::Test(ContentTestJob &job) const
     } catch (const std::exception &) {
         // A file whose test ran out of memory (or failed otherwise) could not be
         // examined: it is counted with the unreadable files instead of ending the run.
-        job.outcome = ContentTestJob::Outcome::Unreadable;
+        outcome = ContentTestJob::Outcome::Unreadable;
     }
+    {
+        std::lock_guard lock(m_mutex);
+        job.Complete(outcome);
+    }
+    m_jobDone.notify_all();
 }
 
 } // namespace quarrix

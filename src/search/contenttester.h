@@ -12,7 +12,9 @@
 
 namespace quarrix {
 
-/// One file found by the walk and what its content test gave.
+/// One file found by the walk and what its content test gave. The fields are written
+/// by one thread (the walk, or the tester's worker that takes the job) before it marks
+/// the job done; other threads read them only once IsDone() is true.
 struct ContentTestJob
 {
     enum class Outcome : quint8
@@ -29,13 +31,23 @@ struct ContentTestJob
     int hitsCount = 0;
     /// The status of a tested file, taken when it was opened.
     std::optional<platform::FileStatus> status;
+
+    /// Sets the outcome and marks the job done: its fields are final.
+    void Complete(Outcome result)
+    {
+        outcome = result;
+        m_done.store(true, std::memory_order_release);
+    }
+    bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> m_done{false};
 };
 
 /// Tests file contents with the matcher on a pool of threads (as many as the hardware
 /// runs at once, at least two), taking the files in the order they were submitted.
-/// A job is written by the one worker that takes it and must only be read after
-/// Finish() or the destructor, whose joining of the workers orders those writes before
-/// the caller's reads.
+/// A job is written by the one worker that takes it and may be read once it is done
+/// (ContentTestJob::IsDone, WaitFor), or after Finish() or the destructor.
 class ContentTester
 {
 public:
@@ -52,11 +64,14 @@ public:
     /// Waits until every submitted job is done, or until a stop request leaves the rest
     /// `Pending`.
     void Finish();
+    /// Waits until the submitted job is done (true), or until a stop request leaves it
+    /// `Pending` (false; the workers have then ended).
+    bool WaitFor(const ContentTestJob &job);
 
 private:
     void WorkLoop();
     ContentTestJob *NextJob();
-    void Test(ContentTestJob &job) const;
+    void Test(ContentTestJob &job);
     void CloseAndJoin(bool dropQueued);
 
     const TKelMatch &m_matcher;
@@ -64,6 +79,7 @@ private:
     std::atomic<int> *m_matchedSoFar;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_jobDone;    ///< signalled under m_mutex as each job is done
     std::deque<ContentTestJob *> m_queue; ///< guarded by m_mutex
     bool m_closed = false;                ///< guarded by m_mutex: no more jobs will come
     std::vector<std::thread> m_workers;

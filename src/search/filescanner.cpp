@@ -151,14 +151,12 @@ qsizetype SafeCut(const char16_t *, qsizetype, qsizetype to)
 template <typename Unit, typename Source> class LineScanner
 {
 public:
-    static constexpr qsizetype kCapacity = FileScanner::kBufferBytes / qsizetype(sizeof(Unit));
-    static constexpr qsizetype kReadUnits = FileScanner::kReadBytes / qsizetype(sizeof(Unit));
-
     LineScanner(std::vector<Unit> &buffer, qsizetype filled, qsizetype start, bool atEnd,
                 Source &source, TextEncoding encoding, LineTester &tester,
-                const WildcardPattern &pattern)
-        : m_buf(buffer), m_size(filled), m_pos(start), m_atEnd(atEnd), m_source(source),
-          m_encoding(encoding), m_tester(tester),
+                const WildcardPattern &pattern, ScanBufferSizes sizes)
+        : m_capacity(sizes.bufferBytes / qsizetype(sizeof(Unit))),
+          m_readUnits(sizes.readBytes / qsizetype(sizeof(Unit))), m_buf(buffer), m_size(filled),
+          m_pos(start), m_atEnd(atEnd), m_source(source), m_encoding(encoding), m_tester(tester),
           m_countRawHits(sizeof(Unit) == 1 && pattern.CountsHits() &&
                          pattern.HitsLiteral().size() == pattern.SearchLength()),
           m_countUpToNul(pattern.SearchLength() > 1),
@@ -351,7 +349,7 @@ private:
     // start (read again) only when it holds the literal.
     bool MoveOn(qsizetype keep, const Literal *literal)
     {
-        if (m_size - keep < kCapacity / 2)
+        if (m_size - keep < m_capacity / 2)
             return Refill(keep);
         if (literal)
             return SkipLongLine(keep, *literal);
@@ -438,10 +436,10 @@ private:
         m_searchFrom = std::max<qsizetype>(m_searchFrom - keep, 0);
         m_nextLf = m_nextCr = m_nextNul = -1;
         const qsizetype room = qsizetype(m_buf.size()) - m_size;
-        if (room < qsizetype(m_buf.size()) / 2 && qsizetype(m_buf.size()) < kCapacity)
-            m_buf.resize(size_t(std::min(kCapacity, qsizetype(m_buf.size()) * 2)));
+        if (room < qsizetype(m_buf.size()) / 2 && qsizetype(m_buf.size()) < m_capacity)
+            m_buf.resize(size_t(std::min(m_capacity, qsizetype(m_buf.size()) * 2)));
         bool atEnd = false;
-        const qsizetype want = std::min(qsizetype(m_buf.size()) - m_size, kReadUnits);
+        const qsizetype want = std::min(qsizetype(m_buf.size()) - m_size, m_readUnits);
         const qsizetype got = m_source.Read(m_buf.data() + m_size, want, atEnd);
         if (got < 0)
             return false;
@@ -450,6 +448,8 @@ private:
         return true;
     }
 
+    const qsizetype m_capacity;  ///< units the buffer may grow to
+    const qsizetype m_readUnits; ///< units read at a time
     std::vector<Unit> &m_buf;
     qsizetype m_size;           ///< units of text held in the buffer
     qsizetype m_pos;            ///< start of the first line not handled yet
@@ -482,8 +482,10 @@ bool FileScanner::LooksBinary(QByteArrayView head)
 }
 
 FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern &pattern,
-                                      bool skipBinary, PathOrigin origin)
+                                      bool skipBinary, PathOrigin origin, ScanBufferSizes sizes)
 {
+    sizes.readBytes = std::max<qsizetype>(sizes.readBytes, 2);
+    sizes.bufferBytes = std::max<qsizetype>(sizes.bufferBytes, 4);
     RegularFileReader reader;
     switch (reader.Open(path, origin)) {
     case RegularFileReader::OpenResult::NotRegularFile:
@@ -494,11 +496,13 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
         break;
     }
     // Each thread keeps its buffer from file to file, so that the many small files of a
-    // search cost no allocation. The first read is sized to the file (at least
-    // kMinBufferBytes, which covers the byte-order mark and the binary test).
+    // search cost no allocation. The first read is sized to the file, and it always
+    // holds what the byte-order mark and the binary test look at.
     thread_local std::vector<char> bytes;
-    const qsizetype firstRead =
-        std::clamp(reader.Size() + 1, qint64(kMinBufferBytes), qint64(kReadBytes));
+    const qsizetype leastFirstRead =
+        std::min(kMinBufferBytes, std::max(kBinaryTestBytes, sizes.readBytes));
+    const qsizetype firstRead = std::clamp(reader.Size() + 1, qint64(leastFirstRead),
+                                           qint64(std::max(leastFirstRead, sizes.readBytes)));
     if (qsizetype(bytes.size()) < firstRead)
         bytes.resize(size_t(firstRead));
     const qint64 filled = reader.Read(bytes.data(), firstRead);
@@ -517,14 +521,14 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
     if (!TextCodec::IsUtf16(encoding)) {
         ByteSource source(reader);
         LineScanner<char, ByteSource> scanner(bytes, filled, bom, atEnd, source, encoding, tester,
-                                              pattern);
+                                              pattern, sizes);
         ok = scanner.Run();
     } else {
         Utf16Source source(reader, encoding == TextEncoding::Utf16BE, bom);
         std::vector<char16_t> units(size_t(firstRead / 2 + 1));
         const qsizetype converted = source.Convert(head.sliced(bom), atEnd, units.data());
         LineScanner<char16_t, Utf16Source> scanner(units, converted, 0, atEnd, source, encoding,
-                                                   tester, pattern);
+                                                   tester, pattern, sizes);
         ok = scanner.Run();
     }
     if (!ok)

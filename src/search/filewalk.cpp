@@ -44,27 +44,34 @@ void FileWalk::Run(FoundFileList &out)
         return; // the walk is made once per mask: without masks no directory is entered
     if (m_settings.matcher)
         m_tester.emplace(*m_settings.matcher, m_stopRequested, m_settings.foundSoFar);
-    std::vector<StartDirFinds> finds;
-    for (const QString &startDir : m_settings.startDirs) {
-        finds.push_back(
-            {std::vector<std::vector<ContentTestJob *>>(m_settings.masks.size()), false});
-        WalkStartDir(startDir, finds.back());
-        if (finds.back().interrupted)
-            break;
+    try {
+        WalkAll(out);
+    } catch (...) {
+        // The files that joined the list stay; the tests still queued are dropped.
+        m_tester.reset();
+        CountUnreadable(out);
+        throw;
     }
-    if (m_tester)
-        m_tester->Finish();
     CountUnreadable(out);
-    // Mask-major order per start directory. After an interruption only the first mask's
-    // files of the interrupted start directory still form a prefix of the full result.
-    for (const StartDirFinds &startDirFinds : finds) {
-        for (const std::vector<ContentTestJob *> &jobs : startDirFinds.perMask) {
-            if (!Emit(jobs, out))
-                return;
-            if (startDirFinds.interrupted)
-                return;
-        }
+}
+
+void FileWalk::WalkAll(FoundFileList &out)
+{
+    m_finds.reserve(size_t(m_settings.startDirs.size()));
+    for (const QString &startDir : m_settings.startDirs) {
+        m_finds.push_back({std::vector<std::vector<ContentTestJob *>>(m_settings.masks.size())});
+        StartDirFinds &finds = m_finds.back();
+        WalkStartDir(startDir, finds, out);
+        if (finds.interrupted)
+            break;
+        finds.walked = true;
+        EmitReady(out, false);
     }
+    EmitReady(out, true);
+    if (m_sinkStopped)
+        m_tester.reset(); // nothing after the file the sink stopped at is wanted
+    else if (m_tester)
+        m_tester->Finish();
 }
 
 QString FileWalk::ReportedPath(const QString &startDir)
@@ -72,7 +79,7 @@ QString FileWalk::ReportedPath(const QString &startDir)
     return QDir::cleanPath(QDir(startDir).absolutePath());
 }
 
-void FileWalk::WalkStartDir(const QString &startDir, StartDirFinds &finds)
+void FileWalk::WalkStartDir(const QString &startDir, StartDirFinds &finds, FoundFileList &out)
 {
     if (StopRequested()) {
         finds.interrupted = true;
@@ -82,17 +89,19 @@ void FileWalk::WalkStartDir(const QString &startDir, StartDirFinds &finds)
     if (!listing)
         return;
     m_walkPath.assign(1, listing->id);
-    WalkDirectory(ReportedPath(startDir), *listing, finds);
+    WalkDirectory(ReportedPath(startDir), *listing, finds, out);
 }
 
-void FileWalk::WalkDirectory(const QString &path, const DirListing &listing, StartDirFinds &finds)
+void FileWalk::WalkDirectory(const QString &path, const DirListing &listing, StartDirFinds &finds,
+                             FoundFileList &out)
 {
     if (m_settings.onChangeDirectory)
         m_settings.onChangeDirectory(path);
     const QString prefix = PathHelpers::IncludeTrailingPathDelimiter(path);
     TakeFiles(prefix, listing, finds);
+    EmitReady(out, false);
     if (m_settings.recursive && !finds.interrupted)
-        EnterSubdirectories(prefix, listing, finds);
+        EnterSubdirectories(prefix, listing, finds, out);
 }
 
 void FileWalk::TakeFiles(const QString &prefix, const DirListing &listing, StartDirFinds &finds)
@@ -116,7 +125,7 @@ void FileWalk::TakeFiles(const QString &prefix, const DirListing &listing, Start
 }
 
 void FileWalk::EnterSubdirectories(const QString &prefix, const DirListing &listing,
-                                   StartDirFinds &finds)
+                                   StartDirFinds &finds, FoundFileList &out)
 {
     const quint32 word = m_settings.dirTypeWord | platform::kAttrDirectory;
     for (const DirEntry &entry : listing.entries) {
@@ -133,7 +142,7 @@ void FileWalk::EnterSubdirectories(const QString &prefix, const DirListing &list
         if (!sub || IsOnWalkPath(sub->id))
             continue;
         m_walkPath.push_back(sub->id);
-        WalkDirectory(path, *sub, finds);
+        WalkDirectory(path, *sub, finds, out);
         m_walkPath.pop_back();
         if (finds.interrupted)
             return;
@@ -153,11 +162,11 @@ ContentTestJob *FileWalk::JobFor(const QString &path, const DirEntry &entry)
     ContentTestJob &job = m_jobs.emplace_back();
     job.path = path;
     if (!m_tester) {
-        job.outcome = ContentTestJob::Outcome::Matched;
+        job.Complete(ContentTestJob::Outcome::Matched);
         if (m_settings.foundSoFar)
             m_settings.foundSoFar->fetch_add(1, std::memory_order_relaxed);
     } else if (kind != EntryKind::RegularFile) {
-        job.outcome = ContentTestJob::Outcome::NotMatched;
+        job.Complete(ContentTestJob::Outcome::NotMatched);
     } else {
         if (m_settings.startDirs.size() > 1)
             m_jobsByPath.insert(path, &job);
@@ -175,7 +184,7 @@ bool FileWalk::IsOnWalkPath(const platform::DirectoryId &id) const
 
 bool FileWalk::StopRequested() const
 {
-    return m_stopRequested.load(std::memory_order_relaxed);
+    return m_sinkStopped || m_stopRequested.load(std::memory_order_relaxed);
 }
 
 void FileWalk::CountUnreadable(FoundFileList &out) const
@@ -186,30 +195,62 @@ void FileWalk::CountUnreadable(FoundFileList &out) const
         }));
 }
 
-// Appends the matched files in order; false at the first file whose test was not done
-// (a stop request), as nothing after it may be reported.
-bool FileWalk::Emit(const std::vector<ContentTestJob *> &jobs, FoundFileList &out)
+// The list order is every start directory's lists, each mask's list in turn. A list
+// may still grow while its start directory is walked; after an interruption only the
+// first mask's list of the interrupted start directory still forms a prefix of the full
+// result.
+void FileWalk::EmitReady(FoundFileList &out, bool waitForTests)
 {
-    for (const ContentTestJob *job : jobs) {
-        if (job->outcome == ContentTestJob::Outcome::Pending)
-            return false;
-        if (job->outcome != ContentTestJob::Outcome::Matched)
+    while (!m_emitEnded && m_emitted.startDir < m_finds.size()) {
+        const StartDirFinds &finds = m_finds[m_emitted.startDir];
+        const std::vector<ContentTestJob *> &jobs = finds.perMask[m_emitted.mask];
+        if (m_emitted.job < jobs.size()) {
+            const ContentTestJob &job = *jobs[m_emitted.job];
+            if (!job.IsDone() && !(waitForTests && m_tester && m_tester->WaitFor(job))) {
+                // Without waiting the file's turn comes back later; after waiting, only a
+                // stop leaves a test undone, and nothing after it may be listed.
+                m_emitEnded = waitForTests;
+                return;
+            }
+            ++m_emitted.job;
+            if (job.outcome == ContentTestJob::Outcome::Matched && !Emit(job, out))
+                m_emitEnded = true;
             continue;
-        const qsizetype kept = out.filesFound.size();
-        try {
-            out.filesFound.append(job->path);
-            out.matchHitsCountList.append(HitsText(job->hitsCount));
-            out.statusesSeen.push_back(job->status);
-        } catch (const std::bad_alloc &) {
-            // The lists keep one length: what this file added goes again.
-            out.filesFound.resize(kept);
-            out.matchHitsCountList.resize(kept);
-            out.statusesSeen.resize(size_t(kept));
-            throw;
         }
-        out.matchHitsCount += job->hitsCount;
+        if (finds.interrupted) {
+            m_emitEnded = true;
+            return;
+        }
+        if (!finds.walked)
+            return;
+        m_emitted.job = 0;
+        if (++m_emitted.mask == finds.perMask.size()) {
+            m_emitted.mask = 0;
+            ++m_emitted.startDir;
+        }
     }
-    return true;
+}
+
+bool FileWalk::Emit(const ContentTestJob &job, FoundFileList &out)
+{
+    const qsizetype kept = out.filesFound.size();
+    try {
+        out.filesFound.append(job.path);
+        out.matchHitsCountList.append(HitsText(job.hitsCount));
+        out.statusesSeen.push_back(job.status);
+    } catch (const std::bad_alloc &) {
+        // The lists keep one length: what this file added goes again.
+        out.filesFound.resize(kept);
+        out.matchHitsCountList.resize(kept);
+        out.statusesSeen.resize(size_t(kept));
+        throw;
+    }
+    out.matchHitsCount += job.hitsCount;
+    if (!m_settings.sink || m_settings.sink({out.filesFound.back(), out.matchHitsCountList.back(),
+                                             job.hitsCount, out.statusesSeen.back()}))
+        return true;
+    m_sinkStopped = true;
+    return false;
 }
 
 } // namespace quarrix

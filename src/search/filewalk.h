@@ -15,6 +15,20 @@
 
 namespace quarrix {
 
+/// A found file as it joins the found-file list.
+struct FoundFile
+{
+    const QString &path;
+    const QString &hitsCountText; ///< the hit count as the list holds it
+    int hitsCount = 0;
+    /// Its status when its content was tested, else nothing.
+    const std::optional<platform::FileStatus> &status;
+};
+
+/// Takes each found file in list order, on the walking thread; returns false to stop
+/// the walk after it.
+using FoundFileSink = std::function<bool(const FoundFile &)>;
+
 /// What one walk looks for.
 struct FileWalkSettings
 {
@@ -30,6 +44,8 @@ struct FileWalkSettings
     /// Counts the files found so far, as they are found (for progress displays); may
     /// be null.
     std::atomic<int> *foundSoFar = nullptr;
+    /// Given each file as it joins the list; may be empty.
+    FoundFileSink sink;
 };
 
 /// The found-file list: full paths in discovery order, each file's hit count as decimal
@@ -51,14 +67,17 @@ struct FoundFileList
 /// directory once per mask (the whole tree for the first mask, then for the next, files
 /// of a directory before its subdirectories, entries in listing order), but each
 /// directory is listed only once for all masks and file contents are tested in
-/// parallel. A stop request ends it early with a prefix of that result.
+/// parallel. A stop request ends it early with a prefix of that result. Files join the
+/// list as soon as every file before them in that order has: a file found early comes
+/// out while the walk goes on.
 class FileWalk
 {
 public:
     FileWalk(FileWalkSettings settings, const std::atomic<bool> &stopRequested);
 
-    /// Walks and appends the found files to `out`. A std::bad_alloc passes through;
-    /// what was appended before it stays, with both lists of the same length.
+    /// Walks and appends the found files to `out`. An exception of the walk (a
+    /// std::bad_alloc, or one thrown by a callback) passes through; the files that
+    /// joined the list before it stay, with both lists of the same length.
     void Run(FoundFileList &out);
 
     /// The path a walk reports for a start directory and builds its files' paths on:
@@ -71,20 +90,34 @@ private:
     {
         std::vector<std::vector<ContentTestJob *>> perMask;
         bool interrupted = false;
+        bool walked = false; ///< no more files will come
     };
 
-    void WalkStartDir(const QString &startDir, StartDirFinds &finds);
+    /// Where the next file to join the list stands: start directory, mask, file.
+    struct EmitPosition
+    {
+        size_t startDir = 0;
+        size_t mask = 0;
+        size_t job = 0;
+    };
+
+    void WalkAll(FoundFileList &out);
+    void WalkStartDir(const QString &startDir, StartDirFinds &finds, FoundFileList &out);
     void WalkDirectory(const QString &path, const platform::DirListing &listing,
-                       StartDirFinds &finds);
+                       StartDirFinds &finds, FoundFileList &out);
     void TakeFiles(const QString &prefix, const platform::DirListing &listing,
                    StartDirFinds &finds);
     void EnterSubdirectories(const QString &prefix, const platform::DirListing &listing,
-                             StartDirFinds &finds);
+                             StartDirFinds &finds, FoundFileList &out);
     ContentTestJob *JobFor(const QString &path, const platform::DirEntry &entry);
     bool IsOnWalkPath(const platform::DirectoryId &id) const;
     bool StopRequested() const;
     void CountUnreadable(FoundFileList &out) const;
-    static bool Emit(const std::vector<ContentTestJob *> &jobs, FoundFileList &out);
+    /// Appends the files whose turn has come and whose test is done; with `waitForTests`
+    /// it waits for each test in turn, so that only a stop leaves files out.
+    void EmitReady(FoundFileList &out, bool waitForTests);
+    /// Appends one matched file and gives it to the sink; false when the sink said stop.
+    bool Emit(const ContentTestJob &job, FoundFileList &out);
 
     const FileWalkSettings m_settings;
     const std::atomic<bool> &m_stopRequested;
@@ -94,6 +127,10 @@ private:
     QHash<QString, ContentTestJob *> m_jobsByPath;
     std::vector<platform::DirectoryId> m_walkPath; ///< directories from the start down
     std::optional<ContentTester> m_tester;
+    std::vector<StartDirFinds> m_finds; ///< per start directory walked so far
+    EmitPosition m_emitted;
+    bool m_emitEnded = false; ///< a stop or the sink ended the list
+    bool m_sinkStopped = false;
 };
 
 } // namespace quarrix

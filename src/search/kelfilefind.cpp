@@ -157,6 +157,7 @@ void TKelFileFind::Execute()
     QElapsedTimer timer;
     timer.start();
     m_found = FoundFileList();
+    m_threadErrorMessage.clear();
     m_foundSoFar.store(0, std::memory_order_relaxed);
     m_terminateRequested.store(false, std::memory_order_relaxed);
     ConfigureMatcher();
@@ -183,11 +184,16 @@ FileWalkSettings TKelFileFind::WalkSettings()
     settings.foundSoFar = &m_foundSoFar;
     if (m_matchEnabled && !m_matchString.isEmpty())
         settings.matcher = &m_match;
-    if (m_onChangeDirectory) {
-        settings.onChangeDirectory = [this, handler = m_onChangeDirectory](const QString &path) {
-            handler(this, path);
+    if (m_onChangeDirectory || m_walkTestHook) {
+        settings.onChangeDirectory = [this, hook = m_walkTestHook,
+                                      handler = m_onChangeDirectory](const QString &path) {
+            if (handler)
+                handler(this, path);
+            if (hook)
+                hook(path);
         };
     }
+    settings.sink = m_onFileFound;
     return settings;
 }
 
@@ -203,13 +209,22 @@ void TKelFileFind::RunWalk()
 
 int TKelFileFind::FilterFilesFoundBackup()
 {
-    return RemoveFoundIf([](const QString &path) { return PathHelpers::IsBackupFileName(path); });
+    return RemoveFoundIf(&PathHelpers::IsBackupFileName);
 }
 
 int TKelFileFind::FilterFilesFoundDepth(int minDepth, int maxDepth)
 {
     if (m_startDirs.isEmpty())
         return 0;
+    return RemoveFoundIf(OutsideDepth(minDepth, maxDepth));
+}
+
+TKelFileFind::TFoundFileTest TKelFileFind::OutsideDepth(int minDepth, int maxDepth) const
+{
+    if (m_startDirs.isEmpty())
+        return [](const QString &) {
+            return false;
+        };
     // Measured on the paths the walk built the found files on, so that a relative start
     // directory gives the same depths as its absolute form.
     QString root = FileWalk::ReportedPath(m_startDirs.first());
@@ -220,15 +235,15 @@ int TKelFileFind::FilterFilesFoundDepth(int minDepth, int maxDepth)
             root.truncate(common);
     }
     const int rootDepth = PathDepth(FolderOf(root));
-    return RemoveFoundIf([&](const QString &path) {
+    return [rootDepth, minDepth, maxDepth](const QString &path) {
         const int depth = PathDepth(FolderOf(path)) - rootDepth;
         return depth < minDepth || depth > maxDepth;
-    });
+    };
 }
 
 // Keeps the entries the predicate rejects, in order, with their counts; the sum drops
 // by the counts of the removed ones.
-int TKelFileFind::RemoveFoundIf(const std::function<bool(const QString &)> &remove)
+int TKelFileFind::RemoveFoundIf(const TFoundFileTest &remove)
 {
     FoundFileList kept;
     kept.unreadableFilesCount = m_found.unreadableFilesCount;
@@ -275,6 +290,8 @@ void TKelFileFind::RunWorker(FileWalkSettings settings)
         walk.Run(m_found);
     } catch (const std::bad_alloc &) {
         m_threadErrorMessage = EKelFileFindOutOfResources().Message();
+    } catch (const Exception &error) {
+        m_threadErrorMessage = error.Message();
     } catch (const std::exception &error) {
         m_threadErrorMessage = QString::fromLocal8Bit(error.what());
     }

@@ -99,6 +99,13 @@ public:
     using TChangeDirectoryEvent =
         std::function<void(TKelFileFind *sender, const QString &directoryName)>;
     using TNotifyEvent = std::function<void(TKelFileFind *sender)>;
+    /// Takes each found file as it joins FilesFound, on the walking thread; returns
+    /// false to end the walk after it.
+    using TFileFoundEvent = std::function<bool(const FoundFile &file)>;
+    /// Called with each directory the walk enters, on the walking thread.
+    using TDirectoryHook = std::function<void(const QString &directoryName)>;
+    /// Tells whether a found file's path is to be left out.
+    using TFoundFileTest = std::function<bool(const QString &path)>;
 
     explicit TKelFileFind(QObject *owner = nullptr);
     /// A running worker is asked to stop and waited for.
@@ -136,6 +143,12 @@ public:
     void SetOnChangeDirectory(TChangeDirectoryEvent handler);
     TNotifyEvent OnTerminate() const { return m_onTerminate; }
     void SetOnTerminate(TNotifyEvent handler);
+    /// Found files as they come, in the order of FilesFound and before the found-file
+    /// filters, so that a front end can show them while the walk goes on.
+    void SetOnFileFound(TFileFoundEvent handler) { m_onFileFound = std::move(handler); }
+    /// For tests: called as the walk enters each directory, after OnChangeDirectory;
+    /// an exception it throws ends the walk as a failure of the walk itself does.
+    void SetWalkTestHook(TDirectoryHook hook) { m_walkTestHook = std::move(hook); }
 
     const QStringList &FilesFound() const { return m_found.filesFound; }
     /// Copies the paths; each gets the hit count "0", so both lists keep one length.
@@ -155,7 +168,8 @@ public:
     qint64 ExecutionTime() const { return m_executionTime; }
     /// Files of the last run whose content could not be read; they were skipped.
     int UnreadableFilesCount() const { return m_found.unreadableFilesCount; }
-    /// The message of a failure that ended the last worker run early, else empty.
+    /// The message of a failure that ended the last worker run early, else empty (also
+    /// after a run by Execute, which throws its failure instead).
     QString ThreadErrorMessage() const { return m_threadErrorMessage; }
 
     /// Runs the walk on the caller's thread and fills the found-file list; files whose
@@ -163,11 +177,14 @@ public:
     /// when the list cannot grow; the files found before stay in it. Not to be called
     /// while a worker runs (ThreadRunning): the worker owns the list and the matcher.
     void Execute();
-    /// Removes backup files (extension beginning with ".~"); returns how many.
+    /// Removes backup files (PathHelpers::IsBackupFileName); returns how many.
     int FilterFilesFoundBackup();
-    /// Removes files whose folder lies less than `minDepth` or more than `maxDepth`
-    /// levels below the start directories' common root; returns how many.
+    /// Removes files outside the depths (OutsideDepth); returns how many.
     int FilterFilesFoundDepth(int minDepth, int maxDepth);
+    /// Whether a found file's folder lies less than `minDepth` or more than `maxDepth`
+    /// levels below the start directories' common root (never without start
+    /// directories).
+    TFoundFileTest OutsideDepth(int minDepth, int maxDepth) const;
 
     /// Starts the walk on a worker thread; OnTerminate is called on this object's thread
     /// when it ends. False (and nothing started) while a worker still runs.
@@ -184,7 +201,7 @@ private:
     void RunWalk();
     void RunWorker(FileWalkSettings settings);
     void WorkerFinished();
-    int RemoveFoundIf(const std::function<bool(const QString &)> &remove);
+    int RemoveFoundIf(const TFoundFileTest &remove);
 
     QStringList m_startDirs;
     QStringList m_masks;
@@ -202,6 +219,8 @@ private:
     TThreadPriority m_threadPriority = tpIdle;
     TChangeDirectoryEvent m_onChangeDirectory;
     TNotifyEvent m_onTerminate;
+    TFileFoundEvent m_onFileFound;
+    TDirectoryHook m_walkTestHook;
 
     TKelBreakApart m_splitter;
     TKelMatch m_match;

@@ -34,6 +34,8 @@ struct TFormPlacement
     int Top = 0;
     int Width = 0;
     TWindowState WindowState = wsNormal;
+
+    bool operator==(const TFormPlacement &) const = default;
 };
 
 /// One item of a check list.

@@ -1,6 +1,11 @@
 #include "app/form1.h"
 
+#include "about/kelaboutdialog.h"
+#include "listview/resultcolumns.h"
 #include "listview/widgets/kellistview.h"
+#include "platform/codepage.h"
+#include "platform/commandline.h"
+#include "search/kelfilefind.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/settingsfolder.h"
 #include "shell/kelshelllink.h"
@@ -18,7 +23,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using quarrix::ResultRow;
@@ -111,6 +119,24 @@ TEST_F(WindowFixture, StartsWithTheDesignedState)
     EXPECT_EQ(list->SortArrowOf(0), 1);
 }
 
+// The window's columns are those of the column table: caption, width and alignment.
+TEST_F(WindowFixture, ListColumnsFollowTheColumnTable)
+{
+    const quarrix::TKelListView *list = form.KelListView1();
+    ASSERT_EQ(list->ColumnCount(), int(quarrix::kResultColumns.size()));
+    for (int column = 0; column < list->ColumnCount(); ++column) {
+        const quarrix::ResultColumn &design = quarrix::kResultColumns[std::size_t(column)];
+        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(),
+                  design.caption.toString());
+        EXPECT_EQ(list->columnWidth(column), design.width) << column;
+        EXPECT_EQ(list->model()
+                      ->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                      .value<Qt::Alignment>(),
+                  design.alignment)
+            << column;
+    }
+}
+
 TEST_F(WindowFixture, SearchListsMatchingFilesAndKeepsHistories)
 {
     Type(form.SearchDirectoryComboBox(), dir.path());
@@ -178,6 +204,26 @@ TEST_F(WindowFixture, EnterStartsOneSearchUnlessARowIsSelectedOrASearchRuns)
     EXPECT_EQ(finished.size(), 1);
 }
 
+// A walk that fails on the worker lists the files found until then, and both a message
+// and the status line say that the search did not complete and why.
+TEST_F(WindowFixture, FailedWalkIsShownAsNotCompleted)
+{
+    form.KelFileFind1().SetWalkTestHook([](const QString &path) {
+        if (path.endsWith(u"/sub"_s))
+            throw std::bad_alloc();
+    });
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    Type(form.SearchMaskComboBox(), u"*.*"_s);
+    SearchByButton();
+    EXPECT_EQ(prompt.questions, QStringList{u"The search did not complete: Too many files"_s});
+    EXPECT_EQ(prompt.lastIcon, quarrix::PromptIcon::Error);
+    EXPECT_EQ(Names(), (QStringList{u"a.txt"_s, u"b.log"_s}));
+    EXPECT_TRUE(form.StatusText().startsWith(
+        u"The search did not complete: Too many files - 2 file(s) found - "_s))
+        << form.StatusText().toStdString();
+    EXPECT_TRUE(form.SearchToolButton()->isEnabled());
+}
+
 TEST_F(WindowFixture, StopPromptDuringTheSearch)
 {
     for (int i = 0; i < 300; ++i)
@@ -232,6 +278,16 @@ TEST_F(WindowFixture, ReplaceAndDeleteFollowTheCheckedRowsAndTheSearchString)
     form.KelListView1Click();
     EXPECT_FALSE(form.ReplaceToolButton()->isEnabled());
     EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
+}
+
+// The result list's find messages are questions of the window: its prompt answers them.
+TEST_F(WindowFixture, FindMessagesOfTheListGoThroughTheWindowsPrompt)
+{
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    SearchByButton();
+    form.KelListView1()->FindText(u"no such text"_s);
+    EXPECT_EQ(prompt.questions, QStringList{u"Search string \"no such text\" not found."_s});
+    EXPECT_EQ(prompt.lastButtons, quarrix::PromptButtons(quarrix::PromptButton::Ok));
 }
 
 TEST_F(WindowFixture, BrowseAndRemoveDirectoryFromTheHistory)
@@ -348,6 +404,27 @@ TEST_F(WindowFixture, UnreadableCommandLineShortcutIsReportedAndNothingIsSearche
     EXPECT_FALSE(form.Processing());
 }
 
+// A folder named in bytes that are not UTF-8, given on the command line, is searched:
+// the program's exact arguments name it byte for byte.
+TEST_F(WindowFixture, CommandLineFolderNamedInAnyBytesIsSearched)
+{
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    for (const char *name : {"/one.txt", "/t\xe9l\xe9.txt"})
+        ASSERT_EQ(::close(::open((folder + name).constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    const char *const argv[] = {"quarrix", folder.constData()};
+    const QStringList arguments = quarrix::platform::CommandLineArguments(2, argv);
+
+    QSignalSpy finished(&form, &TForm1::SearchFinished);
+    ASSERT_TRUE(form.SearchCommandLine(arguments.mid(1)));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(quarrix::platform::EncodePath(form.SearchDirectoryComboBox()->currentText()), folder);
+    ASSERT_EQ(Names().size(), 2);
+    EXPECT_EQ(Names()[0], u"one.txt"_s);
+    const quarrix::ResultRow &latin = form.KelListView1()->Items().RowAt(1);
+    EXPECT_EQ(quarrix::platform::EncodePath(latin.FullPath()), folder + "/t\xe9l\xe9.txt");
+}
+
 TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
 {
     TempDir hive;
@@ -399,7 +476,8 @@ TEST(Form1Settings, HistoriesSwitchesColumnsAndPlacementSurviveARestart)
     form.LoadOptionsFromRegistry();
     EXPECT_FALSE(store.KeyExists(u"ListViewInfo"_s));
     form.close();
-    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(), TForm1::VersionText());
+    EXPECT_EQ(store.GetValueDefault(u"Version"_s, QString()).toString(),
+              form.KelAboutDialog1().ExtractVersion(true));
     TForm1 third;
     EXPECT_TRUE(third.SearchStringComboBox()->currentText().isEmpty());
     EXPECT_EQ(Items(third.SearchDirectoryComboBox()), QStringList{kept});

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "listview/widgets/kellistview.h"
+#include "settings/controlstatetext.h"
 #include "settings/kelregistryenhanced.h"
 #include "support/scopedenv.h"
 #include "support/tempdir.h"
@@ -112,4 +113,42 @@ TEST(Form2, OkAppliesAndStoresCancelReloadsTheStoredOptions)
     EXPECT_FALSE(form2->CheckBox(u"DisplayFileHash"_s)->isChecked());
     EXPECT_FALSE(form.Options().DisplayFileHash);
     EXPECT_EQ(form.KelListView1()->columnWidth(0), 100);
+}
+
+// The font button starts from the stored font and stores the chosen one with the stored
+// colour; a font sized in pixels is stored with the point size it resolves to.
+TEST(Form2, FontButtonStoresTheChosenFontInPoints)
+{
+    TForm2 form2;
+    quarrix::TOptionsRecord options;
+    options.Font = u"\"Courier New\", 13, [Bold], [clRed]"_s;
+    form2.ShowOptions(options);
+    QFont offered;
+    form2.SetFontChooser([&](const QFont &start) {
+        offered = start;
+        QFont chosen(u"Sans"_s);
+        chosen.setPixelSize(20);
+        chosen.setItalic(true);
+        return std::optional<QFont>(chosen);
+    });
+    form2.EditorFontButtonClick();
+    EXPECT_EQ(offered.family(), u"Courier New"_s);
+    EXPECT_EQ(offered.pointSize(), 13);
+    EXPECT_TRUE(offered.bold());
+
+    form2.ReadOptions(options);
+    quarrix::TFontInfo stored;
+    quarrix::TControlStateText::ApplyFontText(options.Font, stored);
+    EXPECT_EQ(stored.Name, u"Sans"_s);
+    EXPECT_GT(stored.Size, 0) << options.Font.toStdString();
+    EXPECT_TRUE(stored.Italic);
+    EXPECT_FALSE(stored.Bold);
+    EXPECT_TRUE(options.Font.endsWith(u"[clRed]"_s)) << options.Font.toStdString();
+
+    // Cancelling the chooser keeps the font.
+    form2.SetFontChooser([](const QFont &) { return std::optional<QFont>(); });
+    const QString kept = options.Font;
+    form2.EditorFontButtonClick();
+    form2.ReadOptions(options);
+    EXPECT_EQ(options.Font, kept);
 }

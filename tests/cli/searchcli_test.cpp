@@ -1,4 +1,5 @@
 #include "cli/clirun.h"
+#include "listview/resultcolumns.h"
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
@@ -163,4 +164,112 @@ TEST_F(SearchCliTest, StartFolderNamedInAnyBytesIsSearched)
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[1].startsWith("x.txt\t")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains("/caf\xe9\t")) << lines[1].toStdString();
+}
+
+// Every output format takes its columns from the result list's column table: the table
+// and text headers are its captions, the JSON keys its keys, in column order.
+TEST_F(SearchCliTest, ColumnTableGivesEveryFormatsHeader)
+{
+    QStringList captions;
+    QStringList quoted;
+    for (const quarrix::ResultColumn &column : quarrix::kResultColumns) {
+        captions << column.caption.toString();
+        quoted << u'"' + column.caption.toString() + u'"';
+    }
+    const struct
+    {
+        QString format;
+        QString header;
+    } cases[] = {
+        {u"table"_s, captions.join(u"  "_s)},
+        {u"tsv"_s, captions.join(u'\t')},
+        {u"csv"_s, quoted.join(u',') + u'\r'},
+    };
+    const QString empty = dir.mkdir(u"empty"_s);
+    for (const auto &c : cases) {
+        const CliRun run = RunCli({u"search"_s, u"-f"_s, c.format, empty});
+        ASSERT_EQ(run.exitCode, 0) << c.format.toStdString();
+        EXPECT_EQ(run.out, c.header + u'\n') << c.format.toStdString();
+    }
+
+    const CliRun json = RunCli({u"search"_s, u"-n"_s, u"-f"_s, u"json"_s, dir.path()});
+    ASSERT_EQ(json.exitCode, 0);
+    const QString line = json.outLines().value(0);
+    qsizetype previous = -1;
+    for (const quarrix::ResultColumn &column : quarrix::kResultColumns) {
+        const qsizetype at = line.indexOf(u'"' + column.jsonKey.toString() + u"\":"_s);
+        EXPECT_GT(at, previous) << column.jsonKey.toString().toStdString() << " in "
+                                << line.toStdString();
+        previous = at;
+    }
+}
+
+// A walk that fails prints the rows found until then, says on standard error that the
+// search did not complete and why, and exits with 1; delete then touches nothing.
+TEST_F(SearchCliTest, FailedWalkIsReportedAndExitsWithOne)
+{
+    QProcessEnvironment failInSub;
+    failInSub.insert(u"QUARRIX_TEST_WALK_FAIL"_s, dir.filePath(u"sub"_s));
+    const CliRun run = RunCli({u"search"_s, u"-f"_s, u"tsv"_s, dir.path()}, failInSub);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.outLines();
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString(); // header, A.txt, b.txt
+    EXPECT_TRUE(lines[1].startsWith(u"A.txt\t"_s));
+    EXPECT_TRUE(lines[2].startsWith(u"b.txt\t"_s));
+    ASSERT_FALSE(run.errLines.isEmpty());
+    EXPECT_TRUE(run.errLines.last().startsWith(
+        u"The search did not complete: Too many files - 2 file(s) found - "_s))
+        << run.errLines.last().toStdString();
+
+    const CliRun deletion =
+        RunCli({u"delete"_s, u"--yes"_s, u"--permanent"_s, dir.path()}, failInSub);
+    EXPECT_EQ(deletion.exitCode, 1);
+    EXPECT_TRUE(deletion.out.isEmpty()) << deletion.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"b.txt"_s)));
+}
+
+// Unsorted output comes out while the walk goes on: the walk is held in "sub" until the
+// test has read a row, so every row read before lies outside it. Each format's rows are
+// those of the sorted listing, in the order of the walk.
+TEST_F(SearchCliTest, RowsReachAPipeBeforeTheWalkEnds)
+{
+    const struct
+    {
+        QString format;
+        QString lineEnd;
+        int headerLines;
+    } formats[] = {{u"tsv"_s, u"\n"_s, 1}, {u"csv"_s, u"\r\n"_s, 1}, {u"json"_s, u"\n"_s, 0}};
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.format.toStdString());
+        const QStringList arguments{u"search"_s, u"-f"_s, f.format, dir.path()};
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QUARRIX_TEST_WALK_HOLD"_s, dir.filePath(u"sub"_s));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUARRIX_CLI_PATH),
+                      arguments + QStringList{u"-o"_s, u"SortSearchResults=0"_s});
+        QByteArray early;
+        while (early.count('\n') < f.headerLines + 1 && process.waitForReadyRead(30000))
+            early += process.readAllStandardOutput();
+        ASSERT_GE(early.count('\n'), f.headerLines + 1) << early.toStdString();
+        EXPECT_EQ(process.state(), QProcess::Running) << "the walk is held in sub";
+        EXPECT_FALSE(early.contains("c.log"));
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString streamed = QString::fromUtf8(early + process.readAllStandardOutput());
+        QStringList streamedLines = streamed.split(f.lineEnd, Qt::SkipEmptyParts);
+        QStringList sortedLines = RunCli(arguments).out.split(f.lineEnd, Qt::SkipEmptyParts);
+        ASSERT_EQ(streamedLines.size(), f.headerLines + 3) << streamed.toStdString();
+        EXPECT_EQ(streamedLines.mid(0, f.headerLines), sortedLines.mid(0, f.headerLines));
+        streamedLines.sort();
+        sortedLines.sort();
+        EXPECT_EQ(streamedLines, sortedLines);
+        EXPECT_TRUE(streamedLines.filter(u"c.log"_s).size() == 1);
+        const QStringList errLines =
+            QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(errLines.isEmpty());
+        EXPECT_TRUE(errLines.last().startsWith(u"3 file(s) found - 0 hit(s) count - "_s))
+            << errLines.last().toStdString();
+    }
 }

@@ -1,4 +1,5 @@
 #include "commands/listviewcsv.h"
+#include "listview/resultcolumns.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -75,4 +76,19 @@ TEST(ListViewCsv, UnwritableTargetIsReported)
     EXPECT_FALSE(ListViewCsv::WriteListViewCsv({}, {u"Name"_s}, dir.filePath(u"no/such/x.csv"_s),
                                                true, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The result list's own export writes the captions of the column table as its header.
+TEST(ListViewCsv, ResultListExportTakesItsHeaderFromTheColumnTable)
+{
+    test::TempDir dir;
+    const QString path = dir.filePath(u"list.csv"_s);
+    ASSERT_TRUE(ListViewCsv::WriteListViewCsv({Row(u"a.txt"_s, u"1 KB"_s)}, path, true));
+    QStringList header;
+    for (const ResultColumn &column : kResultColumns)
+        header << u'"' + column.caption.toString() + u'"';
+    const QList<QByteArray> lines = dir.read(u"list.csv"_s).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], header.join(u',').toUtf8() + '\r');
+    EXPECT_EQ(lines[1], QByteArray("\"a.txt\",\"1 KB\",\"\",\"\",\"\",\"\",\"\"\r"));
 }

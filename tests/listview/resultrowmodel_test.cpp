@@ -1,5 +1,7 @@
 #include "listview/resultrowmodel.h"
 
+#include "listview/resultcolumns.h"
+
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -26,9 +28,8 @@ struct ModelFixture : ::testing::Test
 {
     ModelFixture()
     {
-        for (const QString &caption : {u"Name"_s, u"Details"_s, u"Size"_s, u"Date Modified"_s,
-                                       u"Location"_s, u"Hits Count"_s, u"Hash"_s})
-            model.AppendColumn(caption);
+        for (const quarrix::ResultColumn &column : quarrix::kResultColumns)
+            model.AppendColumn(column.caption.toString(), column.alignment);
     }
 
     ResultRowModel model;

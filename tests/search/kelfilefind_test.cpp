@@ -130,7 +130,18 @@ TEST(KelFileFind, MasksAndOverlappingStartDirsGiveDuplicatesMaskByMask)
         finder.SetMatchHitsCountEnabled(true);
         finder.SetStartDir(dir.path() + u';' + dir.filePath(u"sub"_s));
         finder.SetFilePattern(u"*.txt;;*.*"_s);
+        // The sink sees every file as it joins the list, with its count.
+        QStringList sunk;
+        QStringList sunkHits;
+        finder.SetOnFileFound([&](const FoundFile &file) {
+            sunk.append(file.path);
+            sunkHits.append(file.hitsCountText);
+            EXPECT_EQ(file.hitsCountText.toInt(), file.hitsCount);
+            return true;
+        });
         finder.Execute();
+        EXPECT_EQ(sunk, finder.FilesFound());
+        EXPECT_EQ(sunkHits, finder.MatchHitsCountList());
         QStringList expected = wholeTreeTxt + wholeTreeAll + subTxt + subTxt;
         if (contentSearch)
             expected.removeAll(u"A.txt"_s);
@@ -558,5 +569,95 @@ TEST(KelFileFind, ContentSearchOpensEveryNameAndKeepsEachFoundFilesStatus)
         const auto &seen = finder.StatusesSeen()[size_t(i)];
         ASSERT_TRUE(seen.has_value()) << found[i].toStdString();
         EXPECT_EQ(seen->size, found[i].contains(QChar(0xDCE9)) ? 17 : 3);
+    }
+}
+
+// Files found early join the list while the walk goes on: the top folder's files are
+// out before the walk enters a subfolder.
+TEST(KelFileFind, FoundFilesComeOutWhileTheWalkGoesOn)
+{
+    TempDir dir;
+    LayOutTree(dir);
+    TKelFileFind finder;
+    QStringList sunk;
+    finder.SetOnFileFound([&](const FoundFile &file) {
+        sunk.append(file.path);
+        return true;
+    });
+    qsizetype sunkBeforeSubfolder = -1;
+    finder.SetWalkTestHook([&](const QString &path) {
+        if (path.count(u'/') > dir.path().count(u'/') && sunkBeforeSubfolder < 0)
+            sunkBeforeSubfolder = sunk.size();
+    });
+    Find(finder, dir, u"*.*"_s);
+    EXPECT_EQ(sunkBeforeSubfolder, 3); // A.txt, b.txt and c.dat
+    EXPECT_EQ(sunk, finder.FilesFound());
+}
+
+TEST(KelFileFind, SinkThatSaysStopEndsTheWalkAfterItsFile)
+{
+    TempDir dir;
+    LayOutTree(dir);
+    for (int i = 0; i < 20; ++i)
+        dir.write(u"many/f%1.txt"_s.arg(i, 2, 10, QChar(u'0')), "hit");
+    for (const bool contentSearch : {false, true}) {
+        SCOPED_TRACE(contentSearch ? "with content search" : "names only");
+        TKelFileFind complete;
+        complete.SetMatchEnabled(contentSearch);
+        complete.SetMatchString(u"hit"_s);
+        const QStringList full = Find(complete, dir, u"*.txt;*.dat"_s);
+
+        TKelFileFind finder;
+        finder.SetMatchEnabled(contentSearch);
+        finder.SetMatchString(u"hit"_s);
+        int taken = 0;
+        finder.SetOnFileFound([&](const FoundFile &) { return ++taken < 3; });
+        const QStringList found = Find(finder, dir, u"*.txt;*.dat"_s);
+        EXPECT_EQ(taken, 3);
+        EXPECT_EQ(found, full.mid(0, 3));
+        EXPECT_EQ(finder.MatchHitsCountList().size(), 3);
+    }
+}
+
+// A walk that fails keeps the files whose turn came before the failure and reports it:
+// Execute throws, a worker run leaves the message.
+TEST(KelFileFind, FailedWalkKeepsTheFilesFoundBeforeAndReportsWhy)
+{
+    TempDir dir;
+    LayOutTree(dir);
+    // Fails on entering the first subfolder, whichever the listing gives first.
+    const auto failInSub =
+        [root = QDir::cleanPath(QDir(dir.path()).absolutePath())](const QString &path) {
+            if (path != root)
+                throw std::bad_alloc();
+        };
+    TKelFileFind synchronous;
+    synchronous.SetWalkTestHook(failInSub);
+    synchronous.SetStartDir(dir.path());
+    synchronous.SetFilePattern(u"*.txt"_s);
+    EXPECT_THROW(synchronous.Execute(), EKelFileFindOutOfResources);
+    const QStringList before = Relative(dir, synchronous.FilesFound());
+    EXPECT_EQ(QStringList(before).filter(u"/"_s), QStringList()) << "only the top folder's";
+    EXPECT_EQ(before.size(), 2);
+    EXPECT_TRUE(synchronous.ThreadErrorMessage().isEmpty());
+
+    for (const bool contentSearch : {false, true}) {
+        SCOPED_TRACE(contentSearch ? "with content search" : "names only");
+        TKelFileFind finder;
+        finder.SetMatchEnabled(contentSearch);
+        finder.SetMatchString(u"hit"_s);
+        finder.SetWalkTestHook(failInSub);
+        finder.SetStartDir(dir.path());
+        finder.SetFilePattern(u"*.txt"_s);
+        int terminations = 0;
+        ASSERT_TRUE(finder.ThreadExecute());
+        ASSERT_TRUE(WaitForTermination(finder, terminations));
+        EXPECT_EQ(finder.ThreadErrorMessage(), u"Too many files"_s);
+        const QStringList found = Relative(dir, finder.FilesFound());
+        const QStringList expected = contentSearch ? QStringList{u"b.txt"_s} : before;
+        // Tests still running when the walk failed are dropped, so a content search
+        // keeps a prefix of the top folder's matches.
+        EXPECT_EQ(found, expected.mid(0, found.size()));
+        EXPECT_EQ(finder.MatchHitsCountList().size(), found.size());
     }
 }

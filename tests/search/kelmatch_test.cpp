@@ -412,7 +412,7 @@ TEST(KelMatchFile, UnreadableFileIsCountedNotThrown)
 
 namespace {
 
-constexpr qsizetype kBuffer = FileScanner::kBufferBytes;
+const qsizetype kBuffer = quarrix::ScanBufferSizes{}.bufferBytes;
 
 // Short lines "needle\r\n" after a first line of `pad` bytes, so that the buffer's
 // edges fall at every offset of a line, a needle and a CR LF.

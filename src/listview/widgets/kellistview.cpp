@@ -1,12 +1,13 @@
 #include "listview/widgets/kellistview.h"
 
+#include "core/exception.h"
+#include "core/widgets/messageboxprompt.h"
 #include "listview/resultrowsorter.h"
 #include "listview/valuecompare.h"
 #include "listview/widgets/kelfinddialog.h"
 #include "listview/widgets/sortarrows.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,7 +16,8 @@ namespace quarrix {
 
 TKelListView::TKelListView(QWidget *parent)
     : QTreeView(parent), m_arrowUp(SortArrows::Image(SortArrows::Up)),
-      m_arrowDown(SortArrows::Image(SortArrows::Down))
+      m_arrowDown(SortArrows::Image(SortArrows::Down)),
+      m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)), m_prompt(m_ownPrompt.get())
 {
     setModel(&m_model);
     setRootIsDecorated(false);
@@ -42,6 +44,11 @@ TKelListView::~TKelListView()
 {
     // The find dialog is a child window; it goes before the rows it searches.
     delete m_findDialog;
+}
+
+void TKelListView::SetPrompt(Prompt *prompt)
+{
+    m_prompt = prompt ? prompt : m_ownPrompt.get();
 }
 
 void TKelListView::AddColumn(const QString &caption, int width, Qt::Alignment alignment)
@@ -230,11 +237,9 @@ void TKelListView::SelectFoundRow(int row)
 
 void TKelListView::ShowFindMessage(const QString &text)
 {
-    const QString caption = u"Search Results"_s;
-    if (m_onFindMessage)
-        m_onFindMessage(caption, text);
-    else
-        QMessageBox::information(window(), caption, text, QMessageBox::Ok);
+    IgnoreResult(m_prompt->AskWithCaption(u"Search Results"_s, text, PromptButton::Ok,
+                                          PromptIcon::Information),
+                 "a message with one button: there is no answer to act on");
 }
 
 void TKelListView::mouseReleaseEvent(QMouseEvent *event)

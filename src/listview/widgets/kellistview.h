@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/prompt.h"
 #include "listview/findnormalizer.h"
 #include "listview/resultrowmodel.h"
 #include "listview/widgets/kelfinddialog.h"
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTreeView>
 #include <functional>
+#include <memory>
 
 namespace quarrix {
 
@@ -32,8 +34,6 @@ public:
     using TKelOnCustomFind = std::function<void(TKelListView *sender, const ResultRow &item,
                                                 const QString &findText, bool &res, bool &handled)>;
     using TColumnClickEvent = std::function<void(TKelListView *sender, int column)>;
-    /// Shows one of the find's messages; by default a message box.
-    using TFindMessageEvent = std::function<void(const QString &caption, const QString &text)>;
 
     explicit TKelListView(QWidget *parent = nullptr);
     ~TKelListView() override;
@@ -55,7 +55,9 @@ public:
     /// Replaces the header-click sorting by another handler (an empty one does
     /// nothing).
     void SetOnColumnClick(TColumnClickEvent handler) { m_onColumnClick = std::move(handler); }
-    void SetOnFindMessage(TFindMessageEvent handler) { m_onFindMessage = std::move(handler); }
+    /// Shows the find's messages ("not found"); null gives back the list's own message
+    /// boxes. Not owned.
+    void SetPrompt(Prompt *prompt);
 
     bool LastSortAscending() const { return m_lastSortAscending; }
     int LastSortIndex() const { return m_lastSortIndex; }
@@ -105,7 +107,8 @@ private:
     TKelOnCustomFind m_onCustomFind;
     TKelOnCustomSort m_onCustomSort;
     TColumnClickEvent m_onColumnClick;
-    TFindMessageEvent m_onFindMessage;
+    std::unique_ptr<Prompt> m_ownPrompt;
+    Prompt *m_prompt = nullptr;
 };
 
 } // namespace quarrix

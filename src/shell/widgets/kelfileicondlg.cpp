@@ -1,6 +1,7 @@
 #include "shell/widgets/kelfileicondlg.h"
 
 #include "core/pathhelpers.h"
+#include "core/widgets/messageboxprompt.h"
 #include "shell/widgets/fileicons.h"
 #include "shell/widgets/keliconlistbox.h"
 
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -85,7 +85,9 @@ constexpr int kAllFilesFilter = 3;
 
 } // namespace
 
-TKelFileIconDlg::TKelFileIconDlg(QWidget *parent) : QDialog(parent)
+TKelFileIconDlg::TKelFileIconDlg(QWidget *parent)
+    : QDialog(parent), m_ownPrompt(std::make_unique<MessageBoxPrompt>(this)),
+      m_prompt(m_ownPrompt.get())
 {
     m_fileLabel = new QLabel(this);
     m_fileNameEdit = new QLineEdit(this);
@@ -112,6 +114,8 @@ TKelFileIconDlg::TKelFileIconDlg(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     SetLangType(ltEnglish);
 }
+
+TKelFileIconDlg::~TKelFileIconDlg() = default;
 
 int TKelFileIconDlg::ShowDialogBox(TKelFileIcon &icon, TLangType language, QWidget *parent)
 {
@@ -196,10 +200,7 @@ QString TKelFileIconDlg::ChooseFile(const QString &folder, const QString &name)
 
 void TKelFileIconDlg::Warn(const QString &text)
 {
-    if (m_prompt)
-        m_prompt->Ask(text, PromptButton::Ok, PromptIcon::Warning);
-    else
-        QMessageBox::warning(this, windowTitle(), text);
+    m_prompt->AskWithCaption(windowTitle(), text, PromptButton::Ok, PromptIcon::Warning);
 }
 
 } // namespace quarrix

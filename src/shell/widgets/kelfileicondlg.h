@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,7 @@ class TKelFileIconDlg : public QDialog
 
 public:
     explicit TKelFileIconDlg(QWidget *parent = nullptr);
+    ~TKelFileIconDlg() override;
 
     /// Shows the dialog in the language, preset with the icon's file and index; on OK
     /// copies the chosen file and index back, loads the image into the icon and
@@ -38,7 +40,7 @@ public:
     TLangType LangType() const { return m_langType; }
     void SetLangType(TLangType value);
     /// Answers the dialog's warnings; by default message boxes. Not owned.
-    void SetPrompt(Prompt *prompt) { m_prompt = prompt; }
+    void SetPrompt(Prompt *prompt) { m_prompt = prompt ? prompt : m_ownPrompt.get(); }
     /// Chooses a file for the browse button, from a start folder and name; empty when
     /// the user cancelled. By default the platform's file dialog.
     void SetFileChooser(std::function<QString(const QString &folder, const QString &name)> chooser)
@@ -63,6 +65,7 @@ private:
 
     TKelFileIcon m_fileIcon;
     TLangType m_langType = ltEnglish;
+    std::unique_ptr<Prompt> m_ownPrompt;
     Prompt *m_prompt = nullptr;
     std::function<QString(const QString &, const QString &)> m_fileChooser;
     QLabel *m_fileLabel = nullptr;

@@ -1,5 +1,7 @@
 #include "listview/widgets/kellistview.h"
 
+#include "listview/resultcolumns.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,17 +25,35 @@ ResultRow Row(const QString &name, const QString &hits, const QString &details =
     return row;
 }
 
+// Records each message as "caption: text" and answers OK.
+class MessageRecorder : public quarrix::Prompt
+{
+public:
+    explicit MessageRecorder(QStringList &messages) : m_messages(messages) {}
+
+    int Ask(const QString &text, quarrix::PromptButtons buttons, quarrix::PromptIcon icon) override
+    {
+        return AskWithCaption({}, text, buttons, icon);
+    }
+    int AskWithCaption(const QString &caption, const QString &text, quarrix::PromptButtons,
+                       quarrix::PromptIcon) override
+    {
+        m_messages << caption + u": "_s + text;
+        return quarrix::mrOk;
+    }
+
+private:
+    QStringList &m_messages;
+};
+
 // A shown list with the seven columns of the main window; find messages are recorded.
 struct ListFixture : ::testing::Test
 {
     ListFixture()
     {
-        for (const QString &caption : {u"Name"_s, u"Details"_s, u"Size"_s, u"Date Modified"_s,
-                                       u"Location"_s, u"Hits Count"_s, u"Hash"_s})
-            list.AddColumn(caption, 90);
-        list.SetOnFindMessage([this](const QString &caption, const QString &text) {
-            messages << caption + u": "_s + text;
-        });
+        for (const quarrix::ResultColumn &column : quarrix::kResultColumns)
+            list.AddColumn(column.caption.toString(), 90);
+        list.SetPrompt(&recorder);
         list.resize(700, 300);
         list.show();
     }
@@ -55,8 +75,9 @@ struct ListFixture : ::testing::Test
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
     }
 
-    TKelListView list;
     QStringList messages;
+    MessageRecorder recorder{messages};
+    TKelListView list;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "app/controlstateadapter.h"
+#include "settings/widgets/controlstateadapter.h"
 
-#include "app/combohistory.h"
+#include "settings/widgets/combohistory.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/combohistory.h"
+#include "settings/widgets/combohistory.h"
 
 #include "core/kelcommonunit.h"
 

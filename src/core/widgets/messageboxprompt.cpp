@@ -1,4 +1,4 @@
-#include "app/messageboxprompt.h"
+#include "core/widgets/messageboxprompt.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -40,8 +40,13 @@ QMessageBox::Icon BoxIcon(PromptIcon icon)
 
 int MessageBoxPrompt::Ask(const QString &text, PromptButtons buttons, PromptIcon icon)
 {
-    QMessageBox box(BoxIcon(icon), QCoreApplication::applicationName(), text, QMessageBox::NoButton,
-                    m_parent);
+    return AskWithCaption(QCoreApplication::applicationName(), text, buttons, icon);
+}
+
+int MessageBoxPrompt::AskWithCaption(const QString &caption, const QString &text,
+                                     PromptButtons buttons, PromptIcon icon)
+{
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, m_parent);
     for (const ButtonResult &entry : kButtons) {
         if (buttons.testFlag(entry.button))
             box.addButton(entry.standard);

@@ -1,4 +1,4 @@
-#include "app/modelrowlist.h"
+#include "commands/modelrowlist.h"
 
 #include "listview/resultrowmodel.h"
 
