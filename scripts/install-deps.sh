@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth netpbm
+  acl
 )
 if [ "$#" -gt 0 ]; then
   packages+=("$@")

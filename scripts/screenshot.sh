@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # screenshot.sh DIR OUT.png: starts the desktop program on DIR in a virtual X display
 # (Xvfb), waits until its search has finished and saves a picture of the screen.
+# screenshot.sh --about OUT.png: the same with the About box open over the main window
+# (opened from the Help menu with keys typed by xdotool).
 # The program runs with a fresh settings folder, so the user's settings stay untouched.
 set -euo pipefail
 if [ "$#" -ne 2 ]; then
-  echo "usage: scripts/screenshot.sh DIR OUT.png" >&2
+  echo "usage: scripts/screenshot.sh DIR|--about OUT.png" >&2
   exit 2
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=$(cd "$1" && pwd)
+program_args=()
+about=false
+if [ "$1" = --about ]; then
+  about=true
+  "$root"/scripts/install-deps.sh xdotool >&2
+else
+  program_args=("$(cd "$1" && pwd)")
+fi
 out=$(realpath -m "$2")
 "$root"/scripts/build.sh release >&2
 
@@ -42,10 +51,18 @@ xvfb_pid=$!
 wait_for xwininfo -root >/dev/null 2>&1
 
 mkdir -p "$work/config"
-QUARRIX_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$root/build/bin/quarrix" "$dir" \
-  >/dev/null 2>&1 &
+QUARRIX_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$root/build/bin/quarrix" \
+  "${program_args[@]}" >/dev/null 2>&1 &
 app_pid=$!
 wait_for xwininfo -name Quarrix >/dev/null 2>&1
+
+if $about; then
+  # No window manager runs, so the keys go to the window given the focus; About... is
+  # the last item of the Help menu.
+  xdotool search --name '^Quarrix$' windowfocus --sync
+  xdotool key --delay 200 alt+h Up Return
+  wait_for xwininfo -name "About Quarrix" >/dev/null 2>&1
+fi
 
 # The search is over when the program stops using the processor: its CPU ticks (all
 # threads) stay put for one and a half seconds.

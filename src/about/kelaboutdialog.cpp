@@ -3,9 +3,9 @@
 #include "about/compiledversioninfo.h"
 #include "about/releasenotesfile.h"
 #include "about/systemdescription.h"
+#include "core/kelbreakapart.h"
 #include "platform/fileops.h"
 #include "platform/systeminfo.h"
-#include "search/kelbreakapart.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -69,12 +69,18 @@ void TKelAboutDialog::SetLangType(TLangType value)
 TKelAboutDialog::TTexts TKelAboutDialog::Texts()
 {
     if (g_textLanguage.load() == ltFrench)
-        return {u"A propos de"_s,  u"Mémoire physique disponible pour Windows"_s,
-                u"KO"_s,           u"Build"_s,
-                u"Service Pack"_s, u"Double-click"_s};
-    return {u"About"_s,        u"Physical memory available to Windows"_s,
-            u"KB"_s,           u"Build"_s,
-            u"Service Pack"_s, u"Double-click"_s};
+        return {.captionPrefix = u"A propos de"_s,
+                .memoryCaption = u"Mémoire physique disponible pour Windows"_s,
+                .memoryUnit = u"KO"_s,
+                .buildWord = u"Build"_s,
+                .servicePackWords = u"Service Pack"_s,
+                .iconHint = u"Double-click"_s};
+    return {.captionPrefix = u"About"_s,
+            .memoryCaption = u"Physical memory available to Windows"_s,
+            .memoryUnit = u"KB"_s,
+            .buildWord = u"Build"_s,
+            .servicePackWords = u"Service Pack"_s,
+            .iconHint = u"Double-click"_s};
 }
 
 void TKelAboutDialog::SetVersionInfo(std::unique_ptr<VersionInfoReader> value)

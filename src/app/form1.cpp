@@ -16,6 +16,7 @@
 #include "core/exception.h"
 #include "core/pathhelpers.h"
 #include "core/widgets/messageboxprompt.h"
+#include "editor/widgets/form3.h"
 #include "listview/resultcolumns.h"
 #include "listview/widgets/kellistview.h"
 #include "platform/fileops.h"
@@ -116,6 +117,7 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
     m_form2 = new TForm2(this);
     LoadOptionsFromRegistry();
+    m_form3 = std::make_unique<TForm3>(*m_store, this);
 }
 
 TForm1::~TForm1()
@@ -185,6 +187,8 @@ void TForm1::OptionsToolButtonClick()
         m_form2->ReadOptions(m_options);
         ActivateOptions();
         SaveOptionsToRegistry(*m_store, m_options);
+        if (!m_options.Font.isEmpty())
+            m_form3->ApplyFontText(m_options.Font);
     } else {
         LoadOptionsFromRegistry();
     }
@@ -384,6 +388,7 @@ void TForm1::SetPrompt(Prompt *prompt)
     m_prompt = prompt ? prompt : m_ownPrompt.get();
     // The list's find messages are the window's questions too.
     m_list->SetPrompt(prompt);
+    m_form3->SetPrompt(prompt);
 }
 
 void TForm1::SetFolderChooser(std::function<QString(const QString &)> chooser)
@@ -560,7 +565,9 @@ void TForm1::ReplaceToolButtonClick()
             return settings;
         },
         [this](const QString &path) { return ResultRowFactory(m_options).HashText(path); });
-    RunFileCommand(command, u"Replacing files"_s, &ReplaceCommand::StatusText);
+    RunFileCommand(command, u"Replacing files"_s, [&command](const FileLoopTotals &totals) {
+        return command.StatusAfterRun(totals);
+    });
 }
 
 void TForm1::DeleteToolButtonClick()
@@ -661,6 +668,31 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
     m_replaceString->setEditText(QString());
     m_search->trigger();
     return true;
+}
+
+bool TForm1::EditFile(const QString &path)
+{
+    // The external editor is started by the result list's Edit command.
+    if (!m_options.UseInternalEditor)
+        return false;
+    const bool saved =
+        m_form3->EditFile(path, m_searchString->currentText(), m_caseSensitive->isChecked());
+    if (saved)
+        RefreshHash(path);
+    return saved;
+}
+
+void TForm1::RefreshHash(const QString &path)
+{
+    ResultRowModel &rows = m_list->Items();
+    const QString hash = ResultRowFactory(m_options).HashText(path);
+    for (int i = 0; i < rows.RowCount(); ++i) {
+        if (rows.RowAt(i).FullPath() != path)
+            continue;
+        ResultRow row = rows.RowAt(i);
+        row.subItems[siHash] = hash;
+        rows.UpdateRow(i, std::move(row));
+    }
 }
 
 bool TForm1::IsEnterKeyForSearch(QObject *watched, QEvent *event) const

@@ -28,6 +28,7 @@ namespace quarrix {
 
 class TForm2;
 class TKelAboutDialog;
+class TForm3;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
@@ -77,6 +78,7 @@ public:
     TKelRegistryEnhanced &KelRegistryEnhanced1() { return *m_store; }
     TForm2 *Form2() const { return m_form2; }
     TKelAboutDialog &KelAboutDialog1() { return *m_about; }
+    TForm3 *Form3() const { return m_form3.get(); }
 
     /// Reads the options from the store and applies them (at start and after Cancel).
     void LoadOptionsFromRegistry();
@@ -115,6 +117,10 @@ public:
     /// split); when that names a directory, it is searched with the mask "*.*". Returns
     /// whether a search was started.
     bool SearchCommandLine(const QStringList &parameters);
+    /// Opens a file in the internal editor when option UseInternalEditor is on, and when
+    /// the editor reports it saved refreshes the Hash of the rows showing it. Returns
+    /// whether the file was saved.
+    bool EditFile(const QString &path);
 
 signals:
     void SearchFinished();
@@ -132,6 +138,7 @@ private:
     std::array<QComboBox *, mhCount> HistoryFields() const;
     void ApplyFields(const MainWindowFields &fields);
     MainWindowFields FieldsShown() const;
+    void RefreshHash(const QString &path);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -183,6 +190,8 @@ private:
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
     std::unique_ptr<MainWindowState> m_state;
+    /// After the store, so the editor is gone before the store it keeps its state in.
+    std::unique_ptr<TForm3> m_form3;
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TKelAboutDialog> m_about;
     std::unique_ptr<TSearchCommand> m_searchCommand;

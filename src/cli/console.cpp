@@ -1,6 +1,7 @@
 #include "cli/console.h"
 
 #include "platform/codepage.h"
+#include "platform/fileops.h"
 #include "platform/terminal.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -9,7 +10,11 @@ namespace quarrix::cli {
 
 bool Console::Out(const QByteArray &bytes)
 {
-    return platform::WriteAll(platform::StandardStream::Output, bytes);
+    if (platform::WriteAll(platform::StandardStream::Output, bytes))
+        return true;
+    if (s_outputError.isEmpty())
+        s_outputError = platform::LastErrorText();
+    return false;
 }
 
 void Console::Err(const QString &line)
@@ -39,6 +44,14 @@ std::optional<int> Console::ParseArguments(QCommandLineParser &parser, const QSt
         return kExitOk;
     }
     return std::nullopt;
+}
+
+int Console::ExitStatus(int status)
+{
+    if (s_outputError.isEmpty())
+        return status;
+    Error(u"cannot write to standard output: "_s + s_outputError);
+    return kExitFailure;
 }
 
 } // namespace quarrix::cli

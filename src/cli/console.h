@@ -10,6 +10,8 @@ namespace quarrix::cli {
 class Console
 {
 public:
+    /// Writes to standard output; false when it cannot be written. A loss is kept for
+    /// `ExitStatus`, so a caller need not report it itself.
     static bool Out(const QByteArray &bytes);
     static void Err(const QString &line);
     /// "quarrix-cli: <message>" on standard error.
@@ -20,6 +22,17 @@ public:
     /// here (a usage error, or its help shown), else nothing.
     static std::optional<int> ParseArguments(QCommandLineParser &parser,
                                              const QStringList &arguments, const QString &usage);
+
+    /// The exit status of a command that ended with `status`. Every command follows one
+    /// rule: when part of its standard output was lost (a full disk, a closed pipe), it
+    /// says so on standard error and exits with 1, since a script reading that output
+    /// would otherwise take a partial list for a complete one.
+    static int ExitStatus(int status);
+
+private:
+    /// The operating system's text for the first lost write to standard output, empty
+    /// while none was lost. Used by the main thread only.
+    static inline QString s_outputError;
 };
 
 /// Exit statuses of the command line.

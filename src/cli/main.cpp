@@ -4,7 +4,6 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
-#include "core/exception.h"
 #include "core/programversion.h"
 #include "platform/commandline.h"
 
@@ -28,13 +27,8 @@ QString MainUsage()
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int RunCommand(QStringList arguments)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"quarrix-cli"_s);
-    QStringList arguments = quarrix::platform::CommandLineArguments(argc, argv);
     if (arguments.size() < 2)
         return Console::UsageError(u"no command given"_s, MainUsage());
     const QString command = arguments.takeAt(1);
@@ -53,9 +47,17 @@ int main(int argc, char **argv)
         return kExitOk;
     }
     if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
-        quarrix::IgnoreResult(Console::Out(MainUsage().toUtf8() + '\n'),
-                              "the help has nowhere else to go when standard output is closed");
+        Console::Out(MainUsage().toUtf8() + '\n');
         return kExitOk;
     }
     return Console::UsageError(u"unknown command \"%1\""_s.arg(command), MainUsage());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"quarrix-cli"_s);
+    return Console::ExitStatus(RunCommand(quarrix::platform::CommandLineArguments(argc, argv)));
 }

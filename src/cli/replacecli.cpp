@@ -52,7 +52,9 @@ int ReplaceCli::Run(const QStringList &arguments)
     const ResultRowFactory cells(args.options);
     ReplaceCommand command([&settings] { return settings; },
                            [&cells](const QString &path) { return cells.HashText(path); });
-    return FileCommandCli::RunLoop(rows, command, ReplaceCommand::StatusText);
+    return FileCommandCli::RunLoop(rows, command, [&command](const FileLoopTotals &totals) {
+        return command.StatusAfterRun(totals);
+    });
 }
 
 } // namespace quarrix::cli

@@ -14,6 +14,7 @@
 #include "settings/optionspersistence.h"
 #include "settings/optionsrecord.h"
 #include "settings/settingsfolder.h"
+#include "settings/sqliteregistryhive.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -72,6 +73,16 @@ bool ExportRows(const QString &fileName, const std::vector<ResultRow> &rows)
 
 namespace {
 
+// The store's getters give an option's default for anything they cannot read, without
+// a word; the store is opened and the options' key read here first, where a failure
+// reaches the user.
+void CheckStoredOptionsReadable()
+{
+    const std::unique_ptr<RegistryHive> hive = SqliteRegistryHive::OpenRoot(hkCurrentUser);
+    if (const auto key = hive->OpenKey(ProgramStoreKey() + u"\\Options"_s, kKeyRead, false))
+        hive->ValueNames(*key);
+}
+
 // Options not given on the command line take their stored values. The store is only
 // read: a search never writes settings, so without a store it does not create one.
 void LoadStoredOptions(TOptionsRecord &options)
@@ -79,6 +90,7 @@ void LoadStoredOptions(TOptionsRecord &options)
     if (!QFileInfo::exists(SettingsFolder::HiveFile(hkCurrentUser)))
         return;
     try {
+        CheckStoredOptionsReadable();
         TKelRegistryEnhanced store;
         store.SetKey(ProgramStoreKey());
         LoadOptionsFromRegistry(store, options);
@@ -171,11 +183,8 @@ int SearchCli::Run(const QStringList &arguments)
     const bool exported =
         !parser.isSet(u"export"_s) || ExportRows(parser.value(u"export"_s), outcome.rows);
     Console::Err(outcome.statusText);
-    if (!written) {
-        Console::Error(u"cannot write the list to standard output"_s);
-        return kExitFailure;
-    }
-    return exported && outcome.failure.isEmpty() ? kExitOk : kExitFailure;
+    // A list that could not be written is reported by Console::ExitStatus.
+    return written && exported && outcome.failure.isEmpty() ? kExitOk : kExitFailure;
 }
 
 bool SearchCli::ReportFailedSearch(const TSearchOutcome &outcome)

@@ -85,7 +85,7 @@ int Search(Invocation &call)
     call.store.Search(call.args.value(1), call.args[0], option, call.parser.isSet(u"recursive"_s));
     for (const QString &entry : call.store.EntriesFound()) {
         if (!PrintLine(entry))
-            return Failure(u"cannot write to standard output"_s);
+            break;
     }
     return kExitOk;
 }
@@ -96,8 +96,7 @@ int Get(Invocation &call)
 {
     if (!call.store.ValueExists(call.args[0]))
         return Failure(u"no such value: %1"_s.arg(call.args[0]));
-    if (!PrintLine(call.store.GetValue(call.args[0]).toString()))
-        return Failure(u"cannot write to standard output"_s);
+    PrintLine(call.store.GetValue(call.args[0]).toString());
     return kExitOk;
 }
 

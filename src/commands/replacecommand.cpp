@@ -3,6 +3,7 @@
 #include "commands/backupcopy.h"
 #include "commands/textreplace.h"
 #include "platform/fileops.h"
+#include "search/wildcardpattern.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,17 +30,21 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     const auto status = platform::StatusOf(path);
     if (!status || status->isDirectory)
         return FileOutcome::Skipped;
+    // The backup is made only once the text is known to change: a file that would stay
+    // as it is keeps its backup from an earlier run, the only copy of its older text.
     // Replacing without the safety copy the user asked for would lose the old text for
-    // good on the next mistake, so the file stays as it is. A read-only file is never
-    // rewritten and needs no copy; a copy would also inherit its read-only mode and
-    // refuse to be replaced by the next backup.
-    if (settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path) &&
-        !BackupCopy::Make(path, error))
-        return FileOutcome::Failed;
+    // good on the next mistake, so a file whose copy fails stays as it is. A read-only
+    // file is never rewritten and needs no copy; a copy would also inherit its read-only
+    // mode and refuse to be replaced by the next backup.
+    const auto backUp = [&](QString *backupError) {
+        return !settings.backupBeforeOverwritingFiles || !platform::IsWritableByUser(path) ||
+               BackupCopy::Make(path, backupError);
+    };
     const ReplaceInFileResult result = TextReplace::ReplaceInFile(
-        path, settings.searchString, settings.replaceString, settings.caseSensitive);
+        path, settings.searchString, settings.replaceString, settings.caseSensitive, backUp);
     switch (result.outcome) {
     case ReplaceInFileResult::Unchanged:
+        ++m_unchangedFiles;
         return FileOutcome::Skipped;
     case ReplaceInFileResult::Replaced:
         row.subItems[siHash] = m_fileHash ? m_fileHash(path) : QString();
@@ -57,6 +62,16 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
 QString ReplaceCommand::StatusText(const FileLoopTotals &totals)
 {
     return FileLoop::StatusText(totals, u"replaced"_s);
+}
+
+QString ReplaceCommand::StatusAfterRun(const FileLoopTotals &totals) const
+{
+    // The search matched the pattern, but the replacement looks for its literal text: a
+    // run that changed nothing for that reason says so instead of looking like success.
+    const bool literalMissed = totals.done == 0 && m_unchangedFiles > 0 &&
+                               WildcardPattern::HoldsWildcards(m_settings().searchString);
+    const QString text = StatusText(totals);
+    return literalMissed ? text + u" - the replace text is matched literally"_s : text;
 }
 
 } // namespace quarrix

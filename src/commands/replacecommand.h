@@ -17,8 +17,10 @@ struct ReplaceSettings
     bool promptBeforeOverwritingFiles = true;
 };
 
-/// The replace command's work on each checked file: a backup copy when asked for, then
-/// the replacement; a replaced file's row gets a fresh Hash and loses its check mark.
+/// The replace command's work on each checked file: when its text would change, a backup
+/// copy when asked for, then the replacement; a replaced file's row gets a fresh Hash and
+/// loses its check mark. A file whose text would not change is neither copied nor
+/// rewritten.
 /// A file whose backup cannot be made is left unchanged, and one that cannot be read or
 /// rewritten (a read-only file included, which gets no backup) keeps its row as it was;
 /// both count as failed.
@@ -38,10 +40,15 @@ public:
 
     /// "3 file(s) replaced", with " - N file(s) failed" when files failed.
     static QString StatusText(const FileLoopTotals &totals);
+    /// The status after a run of this command: `StatusText`, with " - the replace text is
+    /// matched literally" when nothing was replaced, the search string holds wildcards
+    /// and files were left unchanged (the replacement does not expand wildcards).
+    QString StatusAfterRun(const FileLoopTotals &totals) const;
 
 private:
     SettingsSource m_settings;
     FileHash m_fileHash;
+    int m_unchangedFiles = 0; ///< files processed whose text would not change
 };
 
 } // namespace quarrix

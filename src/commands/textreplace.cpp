@@ -78,7 +78,8 @@ QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QString
 }
 
 ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QString &search,
-                                               const QString &replace, bool caseSensitive)
+                                               const QString &replace, bool caseSensitive,
+                                               const BeforeRewrite &beforeRewrite)
 {
     ReplaceInFileResult result;
     const auto status = platform::StatusOf(fileName);
@@ -92,11 +93,18 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
     for (QString &line : content->lines) {
         if (!LineContains(line, search, caseSensitive))
             continue;
-        line = ReplaceInLine(line, search, replace, caseSensitive);
+        QString replaced = ReplaceInLine(line, search, replace, caseSensitive);
+        if (replaced == line)
+            continue;
+        line = std::move(replaced);
         ++result.changedLines;
     }
     if (result.changedLines == 0)
         return result;
+    if (beforeRewrite && !beforeRewrite(&result.error)) {
+        result.outcome = ReplaceInFileResult::WriteFailed;
+        return result;
+    }
     result.outcome = TextFile::Write(fileName, *content, &result.error)
                          ? ReplaceInFileResult::Replaced
                          : ReplaceInFileResult::WriteFailed;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 namespace quarrix {
 
@@ -10,10 +11,10 @@ struct ReplaceInFileResult
 {
     enum Outcome
     {
-        Unchanged,   ///< the file holds no line with the search string (or does not exist)
+        Unchanged,   ///< no line would change (or the file does not exist): left as it was
         Replaced,    ///< `changedLines` lines were replaced and the file was rewritten
         ReadFailed,  ///< the file exists but could not be read; nothing was changed
-        WriteFailed, ///< lines would change but the file could not be rewritten
+        WriteFailed, ///< lines would change but the file was not rewritten
     };
     Outcome outcome = Unchanged;
     int changedLines = 0;
@@ -35,11 +36,19 @@ public:
     static QString ReplaceInLine(QStringView line, QStringView search, QStringView replace,
                                  bool caseSensitive);
 
+    /// Called once a file's text is known to change, before it is rewritten; false (with
+    /// the reason in `error`) leaves the file as it is.
+    using BeforeRewrite = std::function<bool(QString *error)>;
+
     /// Replaces in every line that passes `LineContains` and rewrites the file when at
-    /// least one line was counted, keeping its encoding, byte-order mark and line breaks.
-    /// A path that is not an existing file gives `Unchanged`.
+    /// least one line changed, keeping its encoding, byte-order mark and line breaks. A
+    /// line whose replacement equals it (the replace string equal to what it replaces)
+    /// does not count, so a file whose text would stay the same is not touched and
+    /// `beforeRewrite` is not called. A path that is not an existing file gives
+    /// `Unchanged`.
     static ReplaceInFileResult ReplaceInFile(const QString &fileName, const QString &search,
-                                             const QString &replace, bool caseSensitive);
+                                             const QString &replace, bool caseSensitive,
+                                             const BeforeRewrite &beforeRewrite = {});
 };
 
 } // namespace quarrix

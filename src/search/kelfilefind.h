@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/exception.h"
+#include "core/kelbreakapart.h"
 #include "core/langtype.h"
 #include "search/filewalk.h"
-#include "search/kelbreakapart.h"
 #include "search/kelmatch.h"
 
 #include <QElapsedTimer>

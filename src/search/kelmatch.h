@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/kelbreakapart.h"
 #include "search/filescanner.h"
-#include "search/kelbreakapart.h"
 #include "search/wildcardpattern.h"
 
 #include <QString>

@@ -159,6 +159,12 @@ void WildcardPattern::Compile()
     ChooseLiterals();
 }
 
+bool WildcardPattern::HoldsWildcards(QStringView searchString)
+{
+    return searchString.contains(u'*') || searchString.contains(u'?') ||
+           searchString.contains(u'[');
+}
+
 // Reads the set after its "[" up to and including its "]"; false when it is invalid.
 bool WildcardPattern::ParseSet(qsizetype &pos, Token &token) const
 {

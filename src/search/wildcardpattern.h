@@ -35,6 +35,10 @@ public:
     WildcardPattern(const QString &searchString, Variant variant, bool caseSensitive,
                     bool extraChars);
 
+    /// Whether the search string holds a wildcard ("*", "?" or the "[" of a set), so
+    /// that a plain comparison of its text would not find what the search finds.
+    static bool HoldsWildcards(QStringView searchString);
+
     Variant PatternVariant() const { return m_variant; }
     /// False when an invalid character set makes every line fail.
     bool CanMatch() const { return m_valid; }

@@ -1,6 +1,6 @@
 #include "settings/controlstatetext.h"
 
-#include "search/kelbreakapart.h"
+#include "core/kelbreakapart.h"
 #include "settings/econverterror.h"
 
 #include <QStringList>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/langtype.h"
-#include "search/kelbreakapart.h"
-#include "settings/controlstate.h"
+#include "settings/controlstatestore.h"
 #include "settings/registryhive.h"
+#include "settings/registrykeytools.h"
 #include "settings/registrytypes.h"
+#include "settings/stringscrambler.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <array>
 #include <memory>
 
 namespace quarrix {
@@ -26,15 +26,6 @@ enum TBinaryType
     btBinary32BitMin
 };
 
-/// What Search compares: value names, data texts, either, or subkey names.
-enum TSearchOption
-{
-    opValue,
-    opData,
-    opValueData,
-    opKey
-};
-
 /// The settings store: named, typed values below one key of a root key's hive.
 ///
 /// Values are named by value paths (subkey names and a value name joined by "\",
@@ -42,7 +33,11 @@ enum TSearchOption
 /// and closes it, so nothing is cached and every read sees the store as it is now.
 /// Values pass in and out as QVariant: empty, Boolean, integers, double, TCurrency,
 /// QDateTime or string. With an empty Key the operations on the store do nothing.
-class TKelRegistryEnhanced
+///
+/// This class keeps the values themselves; it offers the control-state operations of
+/// TControlStateStore and the key tools of TRegistryKeyTools (Search, the key content
+/// files, the registration file export) as its own, so one object serves every caller.
+class TKelRegistryEnhanced : public TControlStateStore, public TRegistryKeyTools
 {
 public:
     TKelRegistryEnhanced();
@@ -63,8 +58,6 @@ public:
     void SetRootKey(TRootKey value) { FRootKey = value; }
     bool RaiseExceptions() const { return FRaiseExceptions; }
     void SetRaiseExceptions(bool value) { FRaiseExceptions = value; }
-    /// Hits of the last Search.
-    const QStringList &EntriesFound() const { return FEntriesFound; }
 
     bool KeyExists(const QString &ASubKey);
     bool ValueExists(const QString &AValue);
@@ -87,90 +80,50 @@ public:
     bool RenameValue(const QString &OldValue, const QString &NewValue);
     void SetEncryptionParameters(const QString &ABaseKey, int ADecryptKey);
 
-    /// Control state, on plain data (the widgets' adapters live with the windows).
-    /// A font, a placement and column widths are one string value each (value paths);
-    /// a check list, a menu and a history list are a key each (subkeys).
-    void SetFont(const QString &AValue, const TFontInfo &AFont);
-    /// Applies a stored, non-empty font text; throws EConvertError when it is malformed.
-    TFontInfo &GetFont(const QString &AValue, TFontInfo &AFont);
-    void SetListViewInfo(const QString &AValue, const QList<int> &AColumnWidths);
-    void GetListViewInfo(const QString &AValue, QList<int> &AColumnWidths);
-    void ImportListViewInfo(const QString &ASubKey, const QString &AValue, bool DeleteSubKey);
-    void SetFormInfo(const QString &AValue, const TFormPlacement &AForm);
-    /// Applies a stored placement; a missing key or empty value centres the form on a
-    /// screen of the given size when CenterDefault.
-    void GetFormInfo(const QString &AValue, TFormPlacement &AForm, bool CenterDefault,
-                     const QSize &AScreen);
-    void ImportFormInfo(const QString &ASubKey, const QString &AValue, bool DeleteSubKey);
-    void SetCheckListBox(const QString &ASubKey, const QList<TCheckListItem> &AItems);
-    QList<TCheckListItem> &GetCheckListBox(const QString &ASubKey, QList<TCheckListItem> &AItems,
-                                           bool CheckAllFirstTime);
-    void SetMenu(const QString &ASubKey, const QStringList &ACaptions);
-    /// Replaces the captions when the key exists; throws ERegistryException when it
-    /// has no Count.
-    QStringList &GetMenu(const QString &ASubKey, QStringList &ACaptions);
-    void SetComboBox(const QString &ASubKey, const THistoryList &AComboBox, bool ShowText);
-    /// Replaces the history when the key exists; throws ERegistryException when it has
-    /// no Count.
-    THistoryList &GetComboBox(const QString &ASubKey, THistoryList &AComboBox, bool ShowText);
-
-    /// Fills EntriesFound with the paths of the values (or, with opKey, the subkeys) of
-    /// the start key whose name or data text contains AString, ASCII case ignored; all
-    /// of them when AString is empty; the subkeys' too when Recursive.
-    void Search(const QString &ASubKey, const QString &AString, TSearchOption ASearchOption,
-                bool Recursive);
-    /// Writes one line per value of the start key: name, ABreakString, data text.
-    void SaveKeyContentToFile(const QString &ASubKey, const QString &AFilename,
-                              const QString &ABreakString);
-    /// Writes the lines of a key content file with exactly two items as string values.
-    void LoadKeyContentFromFile(const QString &ASubKey, const QString &AFilename,
-                                const QString &ABreakString);
-    /// Writes the start key's tree as a registration file (REGEDIT4); returns whether
-    /// the file was written.
-    bool ExportKeyToRegFile(const QString &ASubKey, const QString &AFileName);
-
     /// Path rules: the absolute form of a key argument ("" for empty or "\", else one
     /// trailing "\" removed and a leading one ensured).
     static QString KeyForm(const QString &AKey);
     /// The absolute key part of a value path ("" when it names no subkey).
-    QString KeyPartOf(const QString &AValue);
+    static QString KeyPartOf(const QString &AValue);
     /// The value name of a value path.
-    QString ValueNameOf(const QString &AValue);
+    static QString ValueNameOf(const QString &AValue);
 
-private:
+    /// Where the store's keys lie, for the store's helper classes: a new handle on the
+    /// root's hive; keys opened with the store's access; the absolute paths of the store
+    /// key, of the key that holds a value and of a subkey argument.
     std::unique_ptr<RegistryHive> NewHandle() const;
     std::optional<RegistryKey> OpenKey(RegistryHive &hive, const QString &path, bool create) const;
     QString StoreKey() const { return KeyForm(FKey); }
-    QString KeyOfValue(const QString &AValue) { return StoreKey() + KeyPartOf(AValue); }
+    QString KeyOfValue(const QString &AValue) const { return StoreKey() + KeyPartOf(AValue); }
     QString KeyOfSubKey(const QString &ASubKey) const { return StoreKey() + KeyForm(ASubKey); }
+    std::optional<RegistryKey> OpenSubKey(RegistryHive &hive, const QString &ASubKey,
+                                          bool create) const
+    {
+        return OpenKey(hive, KeyOfSubKey(ASubKey), create);
+    }
+
+private:
+    using NameList = QStringList (RegistryHive::*)(const RegistryKey &);
+
     void RaiseUnknownDataType() const;
     void WriteOtherKind(RegistryHive &hive, const RegistryKey &key, const QString &name,
                         const QVariant &data);
+    std::optional<RegistryValue> ReadStoredValue(const QString &AValue) const;
+    std::optional<QVariant> DecodeValue(const RegistryValue &value, const QString &name,
+                                        bool binaryAsSize) const;
     QVariant ReadString(const RegistryValue &value, const QString &name) const;
+    QVariant ReadBinary(const QByteArray &data, bool binaryAsSize) const;
+    void ListNames(const QString &ASubKey, NameList names, QStringList &AList) const;
+    int CountNames(const QString &ASubKey, NameList names) const;
     bool CopyOrMoveKey(const QString &OldKey, const QString &NewKey, bool deleteSource);
-    void WriteString(const QString &AValue, const QString &text);
-    QString ReadStringOrEmpty(const QString &AValue);
-    QString ReadStringOrEmpty(RegistryHive &hive, const RegistryKey &key,
-                              const QString &name) const;
-    qint32 ReadCount(RegistryHive &hive, const RegistryKey &key) const;
-    RegistryKey RecreateKey(RegistryHive &hive, const QString &ASubKey);
-    void SearchKey(RegistryHive &hive, const QString &path, const QString &lowered, bool anything,
-                   TSearchOption option, bool recursive);
-    QString ExportKey(RegistryHive &hive, const QString &path) const;
-    QString Scramble(const QString &text) const;
-    std::optional<QString> Unscramble(const QString &text) const;
 
     TAccess FAccess = kAllAccess;
-    QString FBaseKey;
     TBinaryType FBinaryType = btNone;
-    int FDecryptKey = 0;
     QString FKey;
     TLangType FLangType = ltEnglish;
     TRootKey FRootKey = hkCurrentUser;
-    TKelBreakApart FSplitter;
-    QStringList FEntriesFound;
+    TStringScrambler FScrambler;
     bool FRaiseExceptions = false;
-    std::array<char, 2048> FBuffer{};
 };
 
 } // namespace quarrix

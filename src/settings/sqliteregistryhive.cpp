@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <sqlite3.h>
 #include <vector>
@@ -148,27 +149,94 @@ bool IsSameOrBelow(const QStringList &inner, const QStringList &outer)
     return true;
 }
 
+// A store the user may read but not write: the file exists and either it or its folder
+// (where the write-ahead log and its index are made) refuses the user's writes.
+bool CannotBeWritten(const QString &databaseFile)
+{
+    const QFileInfo file(databaseFile);
+    return file.exists() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
+// The file as an SQLite URI that reads it as it stands, without the write-ahead log's
+// index; every byte that URI syntax could take for its own is escaped.
+QByteArray ImmutableUri(const QString &databaseFile)
+{
+    const QByteArray path = QFile::encodeName(QFileInfo(databaseFile).absoluteFilePath());
+    return "file://" + path.toPercentEncoding("/") + "?immutable=1";
+}
+
 } // namespace
 
 SqliteRegistryHive::SqliteRegistryHive(const QString &databaseFile,
                                        std::chrono::milliseconds busyTimeout)
-    : m_file(databaseFile)
+    : m_file(databaseFile), m_readOnly(CannotBeWritten(databaseFile))
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &m_db, flags, nullptr) !=
-        SQLITE_OK) {
-        const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
-        sqlite3_close(m_db);
-        throw ERegistryException(
-            u"Cannot open the settings file '%1': %2"_s.arg(databaseFile, message));
-    }
+    if (m_readOnly)
+        OpenReadOnly(busyTimeout);
+    else
+        Open(QFile::encodeName(databaseFile), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
-        Configure(busyTimeout);
-        CreateSchemaIfMissing();
+        if (!m_readOnly) {
+            Configure(busyTimeout);
+            CreateSchemaIfMissing();
+        }
     } catch (...) {
         sqlite3_close(m_db);
         throw;
     }
+}
+
+void SqliteRegistryHive::Open(const QByteArray &name, int flags)
+{
+    if (sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        return;
+    const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    throw ERegistryException(u"Cannot open the settings file '%1': %2"_s.arg(m_file, message));
+}
+
+void SqliteRegistryHive::OpenReadOnly(std::chrono::milliseconds busyTimeout)
+{
+    Open(QFile::encodeName(m_file), SQLITE_OPEN_READONLY);
+    sqlite3_busy_timeout(m_db, int(busyTimeout.count()));
+    qint64 version = 0;
+    int rc = ReadSchemaVersion(version);
+    if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN) {
+        // The log's index could be neither found nor made: the folder is read-only and no
+        // other copy has the store open, so no log holds pending changes, and the file
+        // itself is read as it stands.
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        Open(ImmutableUri(m_file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        rc = ReadSchemaVersion(version);
+    }
+    try {
+        if (rc != SQLITE_ROW)
+            Fail(m_db, u"Cannot read the settings file '%1'"_s.arg(m_file));
+        if (version != kSchemaVersion)
+            throw ERegistryException(UnknownLayoutMessage(version));
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+int SqliteRegistryHive::ReadSchemaVersion(qint64 &version)
+{
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+QString SqliteRegistryHive::UnknownLayoutMessage(qint64 version) const
+{
+    return u"The settings file '%1' has an unknown layout (version %2)"_s.arg(m_file).arg(version);
 }
 
 SqliteRegistryHive::~SqliteRegistryHive()
@@ -208,7 +276,8 @@ void SqliteRegistryHive::Configure(std::chrono::milliseconds busyTimeout)
 
 template <typename Work> auto SqliteRegistryHive::InTransaction(Work &&work)
 {
-    Execute("BEGIN IMMEDIATE");
+    // A read-only store takes no write lock; it cannot be changed through this handle.
+    Execute(m_readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
     try {
         if constexpr (std::is_void_v<decltype(work())>) {
             work();
@@ -226,18 +295,25 @@ template <typename Work> auto SqliteRegistryHive::InTransaction(Work &&work)
     }
 }
 
+template <typename Work> auto SqliteRegistryHive::InWriteTransaction(Work &&work)
+{
+    if (m_readOnly)
+        throw ERegistryException(
+            u"Cannot change the settings file '%1': this user may read it but not write it"_s.arg(
+                m_file));
+    return InTransaction(std::forward<Work>(work));
+}
+
 void SqliteRegistryHive::CreateSchemaIfMissing()
 {
-    InTransaction([this] {
+    InWriteTransaction([this] {
         Statement version(m_db, "PRAGMA user_version");
         version.Step();
         const qint64 found = version.Int(0);
         if (found == kSchemaVersion)
             return;
         if (found != 0)
-            throw ERegistryException(
-                u"The settings file '%1' has an unknown layout (version %2)"_s.arg(m_file).arg(
-                    found));
+            throw ERegistryException(UnknownLayoutMessage(found));
         Execute("CREATE TABLE keys("
                 " id INTEGER PRIMARY KEY,"
                 " parent INTEGER REFERENCES keys(id) ON DELETE CASCADE,"
@@ -303,7 +379,7 @@ std::optional<qint64> SqliteRegistryHive::FindKey(const QStringList &names)
 
 qint64 SqliteRegistryHive::CreateKey(const QStringList &names)
 {
-    return InTransaction([&] { return CreatePath(names); });
+    return InWriteTransaction([&] { return CreatePath(names); });
 }
 
 std::optional<RegistryValue> SqliteRegistryHive::DoReadValue(qint64 key, const QString &name)
@@ -321,7 +397,7 @@ void SqliteRegistryHive::DoWriteValue(qint64 key, const QString &name, const Reg
 {
     // A key deleted since it was opened fails the foreign key, as a write through the
     // handle of a deleted key fails.
-    InTransaction([&] {
+    InWriteTransaction([&] {
         Statement write(m_db, "INSERT INTO key_values(key, name, fold, type, data)"
                               " VALUES(?1, ?2, ?3, ?4, ?5)"
                               " ON CONFLICT(key, fold) DO UPDATE"
@@ -355,7 +431,7 @@ QStringList SqliteRegistryHive::DoSubKeyNames(qint64 key)
 
 bool SqliteRegistryHive::DoDeleteValue(qint64 key, const QString &name)
 {
-    return InTransaction([&] {
+    return InWriteTransaction([&] {
         Statement remove(m_db, "DELETE FROM key_values WHERE key = ?1 AND fold = ?2");
         remove.Bind(1, key).Bind(2, FoldedName(name)).Run();
         return sqlite3_changes(m_db) > 0;
@@ -364,7 +440,7 @@ bool SqliteRegistryHive::DoDeleteValue(qint64 key, const QString &name)
 
 bool SqliteRegistryHive::DoRenameValue(qint64 key, const QString &oldName, const QString &newName)
 {
-    return InTransaction([&] {
+    return InWriteTransaction([&] {
         Statement exists(m_db, "SELECT 1 FROM key_values WHERE key = ?1 AND fold = ?2");
         exists.Bind(1, key).Bind(2, FoldedName(newName));
         if (exists.Step())
@@ -385,7 +461,7 @@ bool SqliteRegistryHive::DoRenameValue(qint64 key, const QString &oldName, const
 
 bool SqliteRegistryHive::DoDeleteKey(const QStringList &names)
 {
-    return InTransaction([&] {
+    return InWriteTransaction([&] {
         const std::optional<qint64> id = FindPath(names);
         if (!id || *id == kRootKeyId)
             return false;
@@ -428,7 +504,7 @@ bool SqliteRegistryHive::DoCopyKey(const QStringList &source, const QStringList 
     // A tree copied into itself would never end, and the root has no place to go.
     if (source.isEmpty() || target.isEmpty() || IsSameOrBelow(target, source))
         return false;
-    return InTransaction([&] {
+    return InWriteTransaction([&] {
         const std::optional<qint64> from = FindPath(source);
         if (!from || FindPath(target))
             return false;

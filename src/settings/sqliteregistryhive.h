@@ -18,6 +18,10 @@ namespace quarrix {
 /// the busy time-out instead of failing. The journal is a write-ahead log with full
 /// synchronisation: settings are written rarely, and a written setting must survive a
 /// crash.
+///
+/// A file the user may read but not write (the file or its folder refuses writes) is
+/// opened read-only: reads work as usual, and every change throws ERegistryException
+/// saying so.
 class SqliteRegistryHive final : public RegistryHive
 {
 public:
@@ -48,7 +52,14 @@ protected:
                    bool deleteSource) override;
 
 private:
+    void Open(const QByteArray &name, int flags);
+    void OpenReadOnly(std::chrono::milliseconds busyTimeout);
+    /// Reads the layout version; returns SQLITE_ROW on success, else SQLite's error code.
+    int ReadSchemaVersion(qint64 &version);
+    QString UnknownLayoutMessage(qint64 version) const;
     template <typename Work> auto InTransaction(Work &&work);
+    /// A transaction that changes the hive; throws at once on a read-only file.
+    template <typename Work> auto InWriteTransaction(Work &&work);
     void Execute(const char *sql);
     void Configure(std::chrono::milliseconds busyTimeout);
     void CreateSchemaIfMissing();
@@ -62,6 +73,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_file;
+    bool m_readOnly = false;
 };
 
 } // namespace quarrix

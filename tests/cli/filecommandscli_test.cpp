@@ -44,6 +44,20 @@ TEST_F(FileCommandsCli, ReplaceWithYesReplacesEveryFoundFileAndKeepsBackups)
     EXPECT_FALSE(QFileInfo::exists(InTree(u"b.~txt"_s)));
 }
 
+TEST_F(FileCommandsCli, ReplaceThatChangesNothingKeepsTheBackupAndSaysWhy)
+{
+    dir.write(u"tree/a.~txt"_s, "the only backup\n");
+    // The search finds "a cat" by the pattern; the replacement looks for "c*t" itself.
+    const CliRun run =
+        RunCli({u"replace"_s, u"-s"_s, u"c*t"_s, u"-r"_s, u"zzz"_s, u"--yes"_s, Tree()});
+    ASSERT_EQ(run.exitCode, 0) << run.errLines.join(u'\n').toStdString();
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.errLines.last(), u"0 file(s) replaced - the replace text is matched literally"_s);
+    EXPECT_EQ(dir.read(u"tree/a.~txt"_s), QByteArray("the only backup\n"));
+    EXPECT_EQ(dir.read(u"tree/a.txt"_s), QByteArray("a cat\nCAT\n"));
+    EXPECT_FALSE(QFileInfo::exists(InTree(u"sub/c.~txt"_s)));
+}
+
 TEST_F(FileCommandsCli, ReplaceRefusesToAskWithoutATerminal)
 {
     const CliRun refused = RunCli({u"replace"_s, u"-s"_s, u"cat"_s, u"-r"_s, u"dog"_s, Tree()});
@@ -120,4 +134,42 @@ TEST_F(FileCommandsCli, SearchExportWritesTheCsvFileWithABackup)
         RunCli({u"search"_s, u"--export"_s, dir.filePath(u"list.CSV"_s), Tree()});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"list.CSV"_s)));
+}
+
+// Output that cannot be written is a failure for every command: a message on standard
+// error and exit status 1, while the command's work itself is done.
+TEST_F(FileCommandsCli, EveryCommandFailsWhenItsOutputIsLost)
+{
+    if (!QFileInfo(u"/dev/full"_s).isWritable())
+        GTEST_SKIP() << "no writable /dev/full here";
+    QProcessEnvironment environment = dataHome;
+    environment.insert(u"QUARRIX_CONFIG_HOME"_s, dir.filePath(u"cfg"_s));
+    ASSERT_EQ(RunCli({u"settings"_s, u"set"_s, u"Version"_s, u"1"_s}, environment).exitCode, 0);
+    dir.write(u"tree/b.~txt"_s, "backup\n");
+    struct Case
+    {
+        QStringList arguments;
+        const char *done; ///< the file the command changed, checked below
+    };
+    const Case cases[] = {
+        {{u"search"_s, Tree()}, nullptr},
+        {{u"replace"_s, u"-s"_s, u"cat"_s, u"-r"_s, u"dog"_s, u"--yes"_s, Tree()}, "a.txt"},
+        {{u"restore"_s, InTree(u"b.txt"_s)}, "b.txt"},
+        {{u"delete"_s, u"-m"_s, u"c.txt"_s, u"--permanent"_s, u"--yes"_s, Tree()}, "sub/c.txt"},
+        {{u"settings"_s, u"get"_s, u"Version"_s}, nullptr},
+        {{u"--help"_s}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const QByteArray before = c.done ? dir.read(u"tree/"_s + QString::fromUtf8(c.done)) : "";
+        const CliRun run = RunCli(c.arguments, environment, u"/dev/full"_s);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_FALSE(run.errLines.isEmpty());
+        EXPECT_TRUE(
+            run.errLines.last().startsWith(u"quarrix-cli: cannot write to standard output"_s))
+            << run.errLines.last().toStdString();
+        if (c.done) {
+            EXPECT_NE(dir.read(u"tree/"_s + QString::fromUtf8(c.done)), before);
+        }
+    }
 }

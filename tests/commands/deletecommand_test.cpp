@@ -110,6 +110,28 @@ TEST_F(DeleteRun, PermanentDeletionAndMissingFiles)
     EXPECT_EQ(DeleteCommand::StatusText(totals), u"2 file(s) deleted - 1 file(s) failed"_s);
 }
 
+// Names with characters of 3 and 4 UTF-8 bytes, to the trash and for good.
+TEST_F(DeleteRun, NamesInAnyScriptAreDeleted)
+{
+    const QStringList names = {u"\u20ac \u732b.txt"_s, u"\U0001F408 \u00e9t\u00e9.\u732b"_s};
+    for (const bool toTrash : {true, false}) {
+        SCOPED_TRACE(toTrash ? "to the trash" : "for good");
+        MakeRows(names);
+        settings = {false, toTrash};
+        const FileLoopTotals totals = Run();
+        EXPECT_EQ(totals.done, 2);
+        EXPECT_EQ(rows.Count(), 0);
+        for (const QString &name : names) {
+            EXPECT_FALSE(Exists(name)) << name.toStdString();
+            EXPECT_EQ(dir.read(u"data/Trash/files/"_s + name),
+                      toTrash ? name.toUtf8() : QByteArray())
+                << name.toStdString();
+            QFile::remove(dir.filePath(u"data/Trash/files/"_s + name));
+            QFile::remove(dir.filePath(u"data/Trash/info/"_s + name + u".trashinfo"_s));
+        }
+    }
+}
+
 TEST_F(DeleteRun, DeleteOneRowAsksYesOrNo)
 {
     MakeRows({u"a.txt"_s, u"b.txt"_s});

@@ -31,7 +31,8 @@ ResultRow RowFor(const test::TempDir &dir, const QString &name)
 class BlockedFile
 {
 public:
-    explicit BlockedFile(const QString &path) : m_path(QFile::encodeName(path))
+    explicit BlockedFile(const QString &path)
+        : m_file(path), m_path(QFile::encodeName(path)), m_permissions(QFile::permissions(path))
     {
         if (::geteuid() != 0) {
             m_blocked = QFile::setPermissions(path, QFile::WriteOwner);
@@ -43,6 +44,8 @@ public:
     {
         if (::geteuid() == 0)
             SetImmutable(false);
+        else
+            QFile::setPermissions(m_file, m_permissions);
     }
     BlockedFile(const BlockedFile &) = delete;
     BlockedFile &operator=(const BlockedFile &) = delete;
@@ -62,7 +65,9 @@ private:
         return ok;
     }
 
+    QString m_file;
     QByteArray m_path;
+    QFile::Permissions m_permissions;
     bool m_blocked = false;
 };
 
@@ -92,6 +97,29 @@ TEST(FileRestore, SwapsFileAndBackupTwice)
     EXPECT_TRUE(prompt.questions.isEmpty());
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Names and text with characters of 3 and 4 UTF-8 bytes, in the name and the extension.
+TEST(FileRestore, NamesInAnyScriptAreSwapped)
+{
+    const struct
+    {
+        QString name, backup;
+    } cases[] = {
+        {u"\u20ac \u732b \U0001F408.txt"_s, u"\u20ac \u732b \U0001F408.~txt"_s},
+        {u"notes.\u732b\U0001F408"_s, u"notes.~\u732b\U0001F408"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        test::TempDir dir;
+        const QString path = dir.write(c.name, "now \xe2\x82\xac\n");
+        dir.write(c.backup, "before \xf0\x9f\x90\x88\n");
+        QString error;
+        ASSERT_TRUE(FileRestore::Restore(path, &error)) << error.toStdString();
+        EXPECT_EQ(dir.read(c.name), QByteArray("before \xf0\x9f\x90\x88\n"));
+        EXPECT_EQ(dir.read(c.backup), QByteArray("now \xe2\x82\xac\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 }
 
 TEST(FileRestore, MissingBackupFailsWithAMessage)

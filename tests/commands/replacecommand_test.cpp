@@ -4,6 +4,7 @@
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -168,7 +169,8 @@ TEST_F(ReplaceRun, BackupIsMadeBeforeEachFileAndReplacesTheOlderOne)
     settings.promptBeforeOverwritingFiles = false;
     Run();
     EXPECT_EQ(dir.read(u"f1.~txt"_s), QByteArray("cat\n"));
-    EXPECT_EQ(dir.read(u"f2.~txt"_s), QByteArray("no match\n"));
+    // f2 would not change: its backup from an earlier run stays.
+    EXPECT_EQ(dir.read(u"f2.~txt"_s), QByteArray("older backup\n"));
 
     // A second run: the backup holds the file as it was before that run.
     dir.write(u"f1.txt"_s, "cat cat\n");
@@ -234,4 +236,70 @@ TEST_F(ReplaceRun, VanishedFileIsNeitherReplacedNorFailed)
     EXPECT_EQ(Checked(), u"10"_s);
     EXPECT_EQ(ReplaceCommand::StatusText(totals), u"1 file(s) replaced"_s);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"f1.~txt"_s)));
+}
+
+TEST_F(ReplaceRun, FileWhoseTextWouldNotChangeKeepsItsBackupAndIsNotTouched)
+{
+    struct Case
+    {
+        QString search, replace;
+        QByteArray content;
+        QString status;
+    };
+    const QString literally = u"0 file(s) replaced - the replace text is matched literally"_s;
+    const Case cases[] = {
+        // The search found these by the pattern; the replacement looks for its text.
+        {u"c*t"_s, u"dog"_s, "cat\n", literally},
+        {u"c?t"_s, u"dog"_s, "cat\n", literally},
+        {u"[c]at"_s, u"dog"_s, "cat\n", literally},
+        // Each occurrence replaced by itself: found, yet the text stays the same.
+        {u"cat"_s, u"cat"_s, "cat\n", u"0 file(s) replaced"_s},
+        {u"CAT"_s, u"cat"_s, "a cat\n", u"0 file(s) replaced"_s},
+        // A pattern whose literal text the file holds is replaced as any text.
+        {u"c*t"_s, u"dog"_s, "c*t\n", u"1 file(s) replaced"_s},
+    };
+    const QDateTime past = QDateTime::fromSecsSinceEpoch(1000000000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.search.toStdString() + " -> " + c.replace.toStdString());
+        MakeFiles(1);
+        const QString file = dir.write(u"f1.txt"_s, c.content);
+        dir.write(u"f1.~txt"_s, "older backup\n");
+        QFile handle(file);
+        ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(handle.setFileTime(past, QFileDevice::FileModificationTime));
+        handle.close();
+        settings = ReplaceSettings{c.search, c.replace, false, true, false};
+        ReplaceCommand command([this] { return settings; });
+        const FileLoopTotals totals = FileLoop::Run(rows, command, prompt, {});
+
+        EXPECT_EQ(command.StatusAfterRun(totals), c.status);
+        if (totals.done > 0) {
+            EXPECT_EQ(dir.read(u"f1.~txt"_s), c.content);
+            continue;
+        }
+        EXPECT_EQ(dir.read(u"f1.~txt"_s), QByteArray("older backup\n"));
+        EXPECT_EQ(dir.read(u"f1.txt"_s), c.content);
+        EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch());
+        EXPECT_EQ(Checked(), u"1"_s);
+    }
+}
+
+// Names and text with characters of 3 and 4 UTF-8 bytes: the backup takes the name with
+// "~" before the extension, and the text around the replacement stays as it was.
+TEST_F(ReplaceRun, NamesAndTextInAnyScript)
+{
+    const QString name = u"\u20ac \u732b \U0001F408.txt"_s;
+    const QByteArray before = "\xe2\x82\xac cat \xe7\x8c\xab\n\xf0\x9f\x90\x88 CAT\n";
+    ResultRow row;
+    row.caption = name;
+    row.subItems[siLocation] = dir.path();
+    row.checked = true;
+    rows = PlainRowList({row});
+    dir.write(name, before);
+    settings = ReplaceSettings{u"cat"_s, u"\U0001F415"_s, false, true, false};
+    EXPECT_EQ(Run().done, 1);
+    EXPECT_EQ(dir.read(name),
+              QByteArray("\xe2\x82\xac \xf0\x9f\x90\x95 \xe7\x8c\xab\n\xf0\x9f\x90\x88 "
+                         "\xf0\x9f\x90\x95\n"));
+    EXPECT_EQ(dir.read(u"\u20ac \u732b \U0001F408.~txt"_s), before);
 }

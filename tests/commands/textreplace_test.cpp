@@ -32,6 +32,9 @@ TEST(TextReplace, LineTestAndReplacement)
         {u"\u00c9T\u00c9 \u00e9t\u00e9"_s, u"\u00e9t\u00e9"_s, u"x"_s, false, true, u"x x"_s},
         {u"\u00c9T\u00c9"_s, u"\u00e9t\u00e9"_s, u"x"_s, true, false, u"\u00c9T\u00c9"_s},
         {u"abc"_s, u""_s, u"x"_s, false, true, u"abc"_s},
+        // Characters of 3 and 4 UTF-8 bytes (the last a UTF-16 surrogate pair).
+        {u"€ 猫 🐈 cat"_s, u"🐈"_s, u"€"_s, false, true, u"€ 猫 € cat"_s},
+        {u"猫 CAT 猫"_s, u"猫 cat"_s, u"🐈"_s, false, true, u"🐈 猫"_s},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(TextReplace::LineContains(c.line, c.search, c.caseSensitive), c.contains)
@@ -75,9 +78,11 @@ TEST(TextReplace, ReplaceInFileKeepsTheFileShape)
                     8),
          1},
         {"invalid.txt", "caf\xe9 cat\xff\n", "caf\xe9 dog\xff\n", 1},
+        {"\u20ac \u732b \U0001F408.txt", "\u20ac cat \u732b\n\U0001F408 CAT\n",
+         "\u20ac dog \u732b\n\U0001F408 dog\n", 2},
     };
     for (const auto &c : cases) {
-        const QString name = QString::fromLatin1(c.name);
+        const QString name = QString::fromUtf8(c.name);
         const QString path = dir.write(name, c.before);
         const ReplaceInFileResult result =
             TextReplace::ReplaceInFile(path, u"cat"_s, u"dog"_s, false);

@@ -29,28 +29,39 @@ QByteArray InfoOf(const QString &trash, const QString &name)
 // The home trash lives under the test's own XDG_DATA_HOME, which does not exist yet.
 TEST(Trash, FileGoesToTheHomeTrashWithItsInfo)
 {
-    quarrix::test::TempDir dir;
-    const QString dataHome = dir.filePath(u"data/share"_s);
-    const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dataHome));
-    const QString name = u"my 100% caf\u00e9.txt"_s;
-    const QString path = dir.write(u"files/"_s + name, "content\n");
+    const struct
+    {
+        QString name;
+        QByteArray encodedName; ///< as Path= holds it
+    } cases[] = {
+        {u"my 100% caf\u00e9.txt"_s, "my%20100%25%20caf%C3%A9.txt"},
+        // Characters of 3 and 4 UTF-8 bytes.
+        {u"\u20ac \u732b \U0001F408.txt"_s, "%E2%82%AC%20%E7%8C%AB%20%F0%9F%90%88.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encodedName.toStdString());
+        quarrix::test::TempDir dir;
+        const QString dataHome = dir.filePath(u"data/share"_s);
+        const quarrix::test::ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        const QString path = dir.write(u"files/"_s + c.name, "content\n");
 
-    QString error;
-    ASSERT_TRUE(MoveToTrash(path, &error)) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path));
-    const QString trash = dataHome + u"/Trash"_s;
-    QFile trashed(trash + u"/files/"_s + name);
-    ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(trashed.readAll(), QByteArray("content\n"));
+        QString error;
+        ASSERT_TRUE(MoveToTrash(path, &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+        const QString trash = dataHome + u"/Trash"_s;
+        QFile trashed(trash + u"/files/"_s + c.name);
+        ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(trashed.readAll(), QByteArray("content\n"));
 
-    const QByteArray info = InfoOf(trash, name);
-    const QByteArray folder = QFile::encodeName(QDir(dir.filePath(u"files"_s)).canonicalPath());
-    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + folder.toPercentEncoding("/") +
-                                "/my%20100%25%20caf%C3%A9.txt\nDeletionDate="))
-        << info.toStdString();
-    const QByteArray date = info.mid(info.indexOf("DeletionDate=") + 13).trimmed();
-    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(date), Qt::ISODate).isValid())
-        << date.toStdString();
+        const QByteArray info = InfoOf(trash, c.name);
+        const QByteArray folder = QFile::encodeName(QDir(dir.filePath(u"files"_s)).canonicalPath());
+        EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + folder.toPercentEncoding("/") + "/" +
+                                    c.encodedName + "\nDeletionDate="))
+            << info.toStdString();
+        const QByteArray date = info.mid(info.indexOf("DeletionDate=") + 13).trimmed();
+        EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(date), Qt::ISODate).isValid())
+            << date.toStdString();
+    }
 }
 
 // A name that is not valid UTF-8 keeps its exact bytes in the trash and in Path=.

@@ -9,6 +9,7 @@
 #include <latch>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace quarrix;
@@ -285,6 +286,44 @@ TEST_F(SqliteRegistryHiveTest, AWriterWaitsForAnotherCopysTransactionInsteadOfFa
     writer.join();
     EXPECT_FALSE(threw);
     EXPECT_EQ(patient.ReadValue(key, u"v"_s)->data, Text(u"waited"_s).data);
+}
+
+// A file this user may read but not write (the file read-only, in a read-only folder and
+// then in a writable one) is opened read-only: it reads as usual, and each change fails
+// saying why.
+TEST_F(SqliteRegistryHiveTest, FileThatCannotBeWrittenIsReadAndRefusesChanges)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file (scripts/test.sh runs these tests unprivileged)";
+    {
+        SqliteRegistryHive hive(File());
+        hive.WriteValue(Open(hive, u"\\A"_s), u"v"_s, Text(u"kept"_s));
+    }
+    constexpr QFile::Permissions readable = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(File(), QFile::ReadOwner));
+    // The read-only folder first, while no write-ahead log or index is left beside the file.
+    for (const QFile::Permissions folder : {readable, readable | QFile::WriteOwner}) {
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), folder));
+        SqliteRegistryHive hive(File());
+        const std::optional<RegistryKey> key = hive.OpenKey(u"\\A"_s, kKeyAllAccess, false);
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(hive.ReadValue(*key, u"v"_s)->data, Text(u"kept"_s).data);
+        EXPECT_EQ(hive.ValueNames(*key), QStringList{u"v"_s});
+        const std::function<void()> changes[] = {
+            [&] { hive.WriteValue(*key, u"v"_s, Text(u"new"_s)); },
+            [&] { hive.DeleteValue(*key, u"v"_s); },
+            [&] { hive.OpenKey(u"\\B"_s, kKeyAllAccess, true); },
+        };
+        for (const auto &change : changes) {
+            try {
+                change();
+                ADD_FAILURE() << "a change of a read-only file did not fail";
+            } catch (const ERegistryException &error) {
+                EXPECT_TRUE(error.Message().contains(u"may read it but not write it"_s))
+                    << error.Message().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(SqliteRegistryHiveTest, RootHivesLiveInTheSettingsFolder)

@@ -1,8 +1,9 @@
 #include "core/widgets/messageboxprompt.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
-#include <iterator>
+#include <QScreen>
 
 namespace quarrix {
 
@@ -36,11 +37,30 @@ QMessageBox::Icon BoxIcon(PromptIcon icon)
     }
     return QMessageBox::Question;
 }
+
+// The gap between the line of the anchor and the box.
+constexpr int kGap = 5;
 } // namespace
+
+void MessageBoxPrompt::SetAnchor(std::optional<QPoint> point, int lineHeight)
+{
+    m_anchor = point;
+    m_lineHeight = lineHeight;
+}
+
+QPoint MessageBoxPrompt::PositionAt(QPoint point, int lineHeight, QSize box, const QRect &screen)
+{
+    const int left = std::max(screen.left(), std::min(point.x(), screen.right() + 1 - box.width()));
+    int top = point.y() + lineHeight + kGap;
+    if (top + box.height() > screen.bottom() + 1)
+        top = point.y() - kGap - box.height();
+    return {left, top};
+}
 
 int MessageBoxPrompt::Ask(const QString &text, PromptButtons buttons, PromptIcon icon)
 {
-    return AskWithCaption(QCoreApplication::applicationName(), text, buttons, icon);
+    return AskWithCaption(m_caption.isEmpty() ? QCoreApplication::applicationName() : m_caption,
+                          text, buttons, icon);
 }
 
 int MessageBoxPrompt::AskWithCaption(const QString &caption, const QString &text,
@@ -50,6 +70,14 @@ int MessageBoxPrompt::AskWithCaption(const QString &caption, const QString &text
     for (const ButtonResult &entry : kButtons) {
         if (buttons.testFlag(entry.button))
             box.addButton(entry.standard);
+    }
+    if (m_anchor) {
+        const QScreen *screen = QGuiApplication::screenAt(*m_anchor);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        box.adjustSize();
+        box.move(PositionAt(*m_anchor, m_lineHeight, box.size(),
+                            screen ? screen->availableGeometry() : QRect()));
     }
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const ButtonResult &entry : kButtons) {

@@ -1,6 +1,7 @@
 #include "settings/widgets/controlstateadapter.h"
 
 #include "settings/widgets/combohistory.h"
+#include "settings/widgets/placementadapter.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -22,28 +23,12 @@ void ControlStateAdapter::ApplyHistory(QComboBox *field, const THistoryList &his
 
 TFormPlacement ControlStateAdapter::PlacementOf(const QWidget *window)
 {
-    // The normal bounds are kept also while the window is maximized or minimized, so it
-    // comes back to them when restored.
-    const QRect bounds =
-        window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
-    TFormPlacement placement;
-    placement.Left = bounds.left();
-    placement.Top = bounds.top();
-    placement.Width = bounds.width();
-    placement.Height = bounds.height();
-    placement.WindowState = window->isMaximized()   ? wsMaximized
-                            : window->isMinimized() ? wsMinimized
-                                                    : wsNormal;
-    return placement;
+    return PlacementAdapter::PlacementOf(window);
 }
 
 void ControlStateAdapter::ApplyPlacement(QWidget *window, const TFormPlacement &placement)
 {
-    if (placement.Width > 0 && placement.Height > 0)
-        window->setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
-    // A window is never restored minimized: it would start out of sight.
-    window->setWindowState(placement.WindowState == wsMaximized ? Qt::WindowMaximized
-                                                                : Qt::WindowNoState);
+    PlacementAdapter::ApplyPlacement(window, placement);
 }
 
 QList<int> ControlStateAdapter::ColumnWidthsOf(const QTreeView *view)

@@ -1,4 +1,4 @@
-#include "search/kelbreakapart.h"
+#include "core/kelbreakapart.h"
 
 #include <gtest/gtest.h>
 

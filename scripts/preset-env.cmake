@@ -1,0 +1,23 @@
+# cmake -DPRESET=NAME -P scripts/preset-env.cmake: prints the environment of the test
+# preset NAME of CMakePresets.json, one NAME=VALUE a line, for scripts that run test
+# programs themselves.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json" presets)
+string(JSON count LENGTH "${presets}" testPresets)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${presets}" testPresets ${i} name)
+  if(NOT name STREQUAL PRESET)
+    continue()
+  endif()
+  string(JSON environment ERROR_VARIABLE missing GET "${presets}" testPresets ${i} environment)
+  if(missing)
+    return()
+  endif()
+  string(JSON variables LENGTH "${environment}")
+  math(EXPR lastVariable "${variables} - 1")
+  foreach(j RANGE ${lastVariable})
+    string(JSON variable MEMBER "${environment}" ${j})
+    string(JSON value GET "${environment}" ${variable})
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${variable}=${value}")
+  endforeach()
+endforeach()
