@@ -14,6 +14,7 @@
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
 #include "core/exception.h"
+#include "core/pathhelpers.h"
 #include "core/widgets/messageboxprompt.h"
 #include "editor/widgets/form3.h"
 #include "listview/resultcolumns.h"
@@ -24,6 +25,7 @@
 #include "settings/optionspersistence.h"
 #include "settings/widgets/combohistory.h"
 #include "settings/widgets/controlstateadapter.h"
+#include "shell/kelshelllink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -644,9 +646,20 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
 {
     if (parameters.isEmpty())
         return false;
-    const QString text = parameters.join(u' ');
-    // A shortcut file (".lnk") would be resolved to its target here; without a shortcut
-    // reader it names no directory and is ignored like any other non-directory.
+    QString text = parameters.join(u' ');
+    if (PathHelpers::ExtractFileExt(text).toLower() == u".lnk"_s) {
+        // A shortcut stands for its target, taken as the shortcut names it. One that
+        // cannot be read is reported, and the program starts without a search.
+        TKelShellLink link;
+        link.SetFileName(text);
+        try {
+            link.Read();
+        } catch (const EKelShellLink &error) {
+            m_prompt->Ask(text + u"\n"_s + error.Message(), PromptButton::Ok, PromptIcon::Warning);
+            return false;
+        }
+        text = link.Target();
+    }
     if (!platform::IsDirectory(text))
         return false;
     m_directory->setEditText(text);

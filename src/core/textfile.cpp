@@ -80,10 +80,14 @@ std::optional<TextFileContent> TextFile::Read(const QString &path, QString *erro
     const std::optional<QByteArray> read = ReadBytes(path, error);
     if (!read)
         return std::nullopt;
-    const QByteArray &bytes = *read;
+    return Parse(*read);
+}
+
+TextFileContent TextFile::Parse(QByteArrayView bytes)
+{
     TextFileContent content;
     content.encoding = TextCodec::DetectEncoding(bytes);
-    QByteArrayView body = QByteArrayView(bytes).sliced(TextCodec::BomLength(content.encoding));
+    QByteArrayView body = bytes.sliced(TextCodec::BomLength(content.encoding));
     if (TextCodec::IsUtf16(content.encoding) && body.size() % 2 != 0) {
         content.oddLastByte = body.last(1).toByteArray();
         body.chop(1);

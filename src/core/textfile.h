@@ -41,6 +41,9 @@ public:
     /// last line; an empty text has no lines.
     static void SplitLines(QStringView text, TextFileContent &content);
 
+    /// Text file bytes as lines: the encoding by the byte-order mark, else ANSI.
+    static TextFileContent Parse(QByteArrayView bytes);
+
     /// The bytes of a whole regular file; on failure returns nothing and sets `error`.
     static std::optional<QByteArray> ReadBytes(const QString &path, QString *error = nullptr);
 

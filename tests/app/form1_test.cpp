@@ -8,6 +8,7 @@
 #include "search/kelfilefind.h"
 #include "settings/kelregistryenhanced.h"
 #include "settings/settingsfolder.h"
+#include "shell/kelshelllink.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
@@ -365,6 +366,42 @@ TEST_F(WindowFixture, CommandLineDirectoryIsSearchedWithEveryMask)
     EXPECT_EQ(form.SearchMaskComboBox()->currentText(), u"*.*"_s);
     EXPECT_TRUE(form.SearchStringComboBox()->currentText().isEmpty());
     EXPECT_EQ(Names(), QStringList{u"x.dat"_s});
+}
+
+TEST_F(WindowFixture, CommandLineShortcutSearchesTheFolderItNames)
+{
+    dir.write(u"Linked Folder/y.dat"_s, "1");
+    // The folder as the shortcut names it, not in its shortest form.
+    const QString named = dir.filePath(u"sub/../Linked Folder"_s);
+    quarrix::TKelShellLink link;
+    link.SetFileName(dir.filePath(u"folder.lnk"_s));
+    link.SetTarget(named);
+    link.Write();
+    quarrix::TKelShellLink windowsLink;
+    windowsLink.SetFileName(dir.filePath(u"windows.lnk"_s));
+    windowsLink.SetTarget(u"C:\\test"_s);
+    windowsLink.Write();
+
+    EXPECT_FALSE(form.SearchCommandLine({windowsLink.FileName()}));
+    EXPECT_FALSE(form.Processing());
+    EXPECT_TRUE(form.SearchDirectoryComboBox()->currentText().isEmpty());
+    EXPECT_TRUE(prompt.questions.isEmpty());
+
+    QSignalSpy finished(&form, &TForm1::SearchFinished);
+    ASSERT_TRUE(form.SearchCommandLine(link.FileName().split(u' ')));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(form.SearchDirectoryComboBox()->currentText(), named);
+    EXPECT_EQ(Items(form.SearchDirectoryComboBox()).value(0), named);
+    EXPECT_EQ(Names(), QStringList{u"y.dat"_s});
+}
+
+TEST_F(WindowFixture, UnreadableCommandLineShortcutIsReportedAndNothingIsSearched)
+{
+    const QString broken = dir.write(u"broken.lnk"_s, "not a shortcut");
+    EXPECT_FALSE(form.SearchCommandLine({broken}));
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_TRUE(prompt.questions[0].endsWith(u"Read error."_s));
+    EXPECT_FALSE(form.Processing());
 }
 
 // A folder named in bytes that are not UTF-8, given on the command line, is searched:

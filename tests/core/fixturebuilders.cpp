@@ -110,8 +110,7 @@ QByteArray Bmp(qint32 width, qint32 height)
     return bytes;
 }
 
-QByteArray PeWithVersion(quint16 major, quint16 minor, quint16 release, quint16 build,
-                         bool pe32Plus)
+QByteArray PeWithResources(const QList<PeResource> &resources, bool pe32Plus)
 {
     constexpr int peOffset = 0x80;
     constexpr quint32 sectionRva = 0x1000;
@@ -132,19 +131,84 @@ QByteArray PeWithVersion(quint16 major, quint16 minor, quint16 release, quint16 
     SetLe16(file, optional, pe32Plus ? 0x20B : 0x10B);
     SetLe32(file, optional + directoryCountField, 16);
 
-    // Resource tree: type 16 -> name 1 -> language 0x409 -> data entry -> VS_VERSIONINFO.
+    // Resource tree: the root lists the types, each type its names, each name one
+    // language (0x409) whose data entry points at the data.
+    QList<quint32> types;
+    for (const PeResource &resource : resources) {
+        if (!types.contains(resource.type))
+            types.append(resource.type);
+    }
+    QList<QList<qsizetype>> byType;
+    for (quint32 type : types) {
+        byType.append(QList<qsizetype>());
+        for (qsizetype i = 0; i < resources.size(); ++i) {
+            if (resources[i].type == type)
+                byType.last().append(i);
+        }
+    }
+    auto directorySize = [](qsizetype entries) {
+        return quint32(16 + 8 * entries);
+    };
+    quint32 next = directorySize(types.size());
+    QList<quint32> typeDirectories;
+    for (const auto &names : byType) {
+        typeDirectories.append(next);
+        next += directorySize(names.size());
+    }
+    const quint32 languageDirectories = next;
+    const quint32 dataEntries = languageDirectories + quint32(resources.size()) * directorySize(1);
+    quint32 dataOffset = dataEntries + quint32(resources.size()) * 16;
+
     QByteArray rsrc;
-    auto directory = [&rsrc](quint32 id, quint32 target) {
+    auto directory = [&rsrc](const QList<std::pair<quint32, quint32>> &entries) {
         rsrc.append(QByteArray(12, '\0'));
         PutLe16(rsrc, 0);
-        PutLe16(rsrc, 1);
-        PutLe32(rsrc, id);
-        PutLe32(rsrc, target);
+        PutLe16(rsrc, quint16(entries.size()));
+        for (const auto &[id, target] : entries) {
+            PutLe32(rsrc, id);
+            PutLe32(rsrc, target);
+        }
     };
-    directory(16, 0x80000000 | 0x18);
-    directory(1, 0x80000000 | 0x30);
-    directory(0x409, 0x48);
-    const quint32 versionInfoOffset = 0x58;
+    QList<std::pair<quint32, quint32>> rootEntries;
+    for (qsizetype t = 0; t < types.size(); ++t)
+        rootEntries.append({types[t], 0x80000000 | typeDirectories[t]});
+    directory(rootEntries);
+    for (const auto &names : byType) {
+        QList<std::pair<quint32, quint32>> entries;
+        for (qsizetype i : names)
+            entries.append({resources[i].name,
+                            0x80000000 | (languageDirectories + quint32(i) * directorySize(1))});
+        directory(entries);
+    }
+    for (qsizetype i = 0; i < resources.size(); ++i)
+        directory({{0x409, dataEntries + quint32(i) * 16}});
+    QByteArray data;
+    for (const PeResource &resource : resources) {
+        PutLe32(rsrc, sectionRva + dataOffset + quint32(data.size()));
+        PutLe32(rsrc, quint32(resource.data.size()));
+        PutLe32(rsrc, 0);
+        PutLe32(rsrc, 0);
+        data.append(resource.data);
+        while (data.size() % 4 != 0)
+            data.append('\0');
+    }
+    rsrc.append(data);
+
+    const int dataDirectory = optional + directoryCountField + 4 + 2 * 8;
+    SetLe32(file, dataDirectory, sectionRva);
+    SetLe32(file, dataDirectory + 4, quint32(rsrc.size()));
+    const int section = optional + optionalHeaderSize;
+    file.replace(section, 6, QByteArray(".rsrc\0", 6));
+    SetLe32(file, section + 8, quint32(rsrc.size()));
+    SetLe32(file, section + 12, sectionRva);
+    SetLe32(file, section + 16, quint32(rsrc.size()));
+    SetLe32(file, section + 20, sectionFileOffset);
+    return file + rsrc;
+}
+
+QByteArray PeWithVersion(quint16 major, quint16 minor, quint16 release, quint16 build,
+                         bool pe32Plus)
+{
     QByteArray info;
     PutLe16(info, 0); // length, set below
     PutLe16(info, 52);
@@ -161,22 +225,7 @@ QByteArray PeWithVersion(quint16 major, quint16 minor, quint16 release, quint16 
     for (int i = 0; i < 7; ++i)
         PutLe32(info, 0);
     SetLe16(info, 0, quint16(info.size()));
-    PutLe32(rsrc, sectionRva + versionInfoOffset); // data entry at 0x48
-    PutLe32(rsrc, quint32(info.size()));
-    PutLe32(rsrc, 0);
-    PutLe32(rsrc, 0);
-    rsrc.append(info);
-
-    const int dataDirectory = optional + directoryCountField + 4 + 2 * 8;
-    SetLe32(file, dataDirectory, sectionRva);
-    SetLe32(file, dataDirectory + 4, quint32(rsrc.size()));
-    const int section = optional + optionalHeaderSize;
-    file.replace(section, 6, QByteArray(".rsrc\0", 6));
-    SetLe32(file, section + 8, quint32(rsrc.size()));
-    SetLe32(file, section + 12, sectionRva);
-    SetLe32(file, section + 16, quint32(rsrc.size()));
-    SetLe32(file, section + 20, sectionFileOffset);
-    return file + rsrc;
+    return PeWithResources({{16, 1, info}}, pe32Plus);
 }
 
 } // namespace quarrix::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 namespace quarrix::test {
 
@@ -13,6 +14,18 @@ QByteArray Png(quint32 width, quint32 height);
 /// A GIF89a with a 256-colour global table, a graphic control extension and one image.
 QByteArray Gif(quint16 width, quint16 height);
 QByteArray Bmp(qint32 width, qint32 height);
+
+/// One resource of a PE file: its type, its name (an id) and its data.
+struct PeResource
+{
+    quint32 type = 0;
+    quint32 name = 0;
+    QByteArray data;
+};
+
+/// A PE file with an MZ stub, a PE32 (or PE32+) header and one .rsrc section holding
+/// the resources, each in language 0x409.
+QByteArray PeWithResources(const QList<PeResource> &resources, bool pe32Plus = false);
 
 /// A PE file with an MZ stub, a PE32 (or PE32+) header and one .rsrc section holding
 /// a version resource whose fixed file version is major.minor.release.build.
