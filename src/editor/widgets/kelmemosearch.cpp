@@ -35,7 +35,9 @@ void TKelMemoSearch::SetMemo(QPlainTextEdit *memo)
 bool TKelMemoSearch::eventFilter(QObject *watched, QEvent *event)
 {
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    if (watched != m_memo || !key)
+    // The type first: the memo's own destruction passes through here, when the pointer
+    // may no longer be read as a text edit.
+    if (!key || watched != m_memo)
         return QObject::eventFilter(watched, event);
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const BufferSearch::KeyAction action =
