@@ -80,7 +80,11 @@ std::optional<TextFileContent> TextFile::Read(const QString &path, QString *erro
     const std::optional<QByteArray> read = ReadBytes(path, error);
     if (!read)
         return std::nullopt;
-    const QByteArray &bytes = *read;
+    return Parse(*read);
+}
+
+TextFileContent TextFile::Parse(const QByteArray &bytes)
+{
     TextFileContent content;
     content.encoding = TextCodec::DetectEncoding(bytes);
     QByteArrayView body = QByteArrayView(bytes).sliced(TextCodec::BomLength(content.encoding));

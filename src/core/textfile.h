@@ -44,6 +44,9 @@ public:
     /// The bytes of a whole regular file; on failure returns nothing and sets `error`.
     static std::optional<QByteArray> ReadBytes(const QString &path, QString *error = nullptr);
 
+    /// The content of a file's bytes: encoding by its byte-order mark, lines and breaks.
+    static TextFileContent Parse(const QByteArray &bytes);
+
     /// Reads a whole file; on failure returns nothing and sets `error`.
     static std::optional<TextFileContent> Read(const QString &path, QString *error = nullptr);
 
