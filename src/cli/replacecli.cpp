@@ -15,7 +15,8 @@ namespace quarrix::cli {
 namespace {
 
 /// Shows what a replace would write, changing nothing: the diff of every file that would
-/// change on standard output, read failures and the status line on standard error.
+/// change on standard output; each file the replace would fail on (unreadable, or
+/// read-only) and the status line on standard error.
 int DryRun(const TSearchOutcome &outcome, const ReplaceSettings &settings,
            const DiffPrinter &printer)
 {
@@ -28,7 +29,8 @@ int DryRun(const TSearchOutcome &outcome, const ReplaceSettings &settings,
         progress.Show(path);
         const ReplacePreview change = TextReplace::PreviewInFile(
             path, settings.searchString, settings.replaceString, settings.caseSensitive);
-        if (change.outcome == ReplaceInFileResult::ReadFailed) {
+        if (change.outcome == ReplaceInFileResult::ReadFailed ||
+            change.outcome == ReplaceInFileResult::WriteFailed) {
             progress.Clear();
             Console::Error(u"%1: %2"_s.arg(path, change.error));
             ++failed;

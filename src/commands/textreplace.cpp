@@ -116,7 +116,9 @@ ReplacePreview PreviewInWholeFile(const QString &fileName, const QString &search
     preview.changedLines = TextReplace::ReplaceInLines(content, search, replace, caseSensitive);
     if (preview.changedLines == 0)
         return preview;
-    preview.outcome = ReplaceInFileResult::Replaced;
+    preview.outcome = TextFile::MayRewrite(fileName, &preview.error)
+                          ? ReplaceInFileResult::Replaced
+                          : ReplaceInFileResult::WriteFailed;
     preview.newBytes = TextFile::Serialize(content);
     preview.oldBytes = std::move(*bytes);
     return preview;

@@ -29,7 +29,8 @@ struct ReplaceInFileResult
 /// What replacing in one file would write, worked out without writing anything.
 struct ReplacePreview
 {
-    /// Unchanged, ReadFailed, or Replaced for a file that would be rewritten.
+    /// Unchanged, ReadFailed, Replaced for a file that would be rewritten, or
+    /// WriteFailed for one whose text would change but that may not be rewritten.
     ReplaceInFileResult::Outcome outcome = ReplaceInFileResult::Unchanged;
     int changedLines = 0;
     QString error;

@@ -151,3 +151,18 @@ TEST_F(ReplacePreview, Utf16FileIsShownByItsText)
     EXPECT_EQ(run.out, u"--- a/w.txt\n+++ b/w.txt\n@@ -1 +1 @@\n-one cat\r\n+one dog\r\n"_s);
     EXPECT_EQ(only.read(u"w.txt"_s), utf16);
 }
+
+TEST_F(ReplacePreview, DryRunNamesTheFilesTheReplaceWouldFailOn)
+{
+    QFile::setPermissions(dir.filePath(u"tree/lf.txt"_s), QFile::ReadOwner);
+    const CliRun dryRun = Replace({u"--dry-run"_s}, u"dry"_s);
+    EXPECT_EQ(dryRun.exitCode, 1);
+    EXPECT_EQ(dryRun.errLines.last(),
+              u"9 file(s) would be replaced - 17 hit(s) count - 1 file(s) failed"_s);
+    EXPECT_TRUE(dryRun.errLines.join(u'\n').contains(dir.filePath(u"tree/lf.txt"_s) +
+                                                     u": The file is read-only."_s));
+    EXPECT_FALSE(dir.read(u"dry"_s).contains("--- a/lf.txt"));
+    const CliRun replaced = Replace({u"--yes"_s, u"--diff"_s}, u"written"_s);
+    EXPECT_EQ(replaced.errLines.last(), u"9 file(s) replaced - 1 file(s) failed"_s);
+    EXPECT_EQ(dir.read(u"written"_s), dir.read(u"dry"_s));
+}
