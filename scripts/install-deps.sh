@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth netpbm
-  acl attr
+  acl attr patch
 )
 if [ "$#" -gt 0 ]; then
   packages+=("$@")

@@ -35,7 +35,8 @@ PlainRowList FileCommandCli::CheckedRows(const std::vector<ResultRow> &rows)
 }
 
 int FileCommandCli::RunLoop(PlainRowList &rows, FileJob &job,
-                            const std::function<QString(const FileLoopTotals &)> &statusText)
+                            const std::function<QString(const FileLoopTotals &)> &statusText,
+                            const FileDone &fileDone)
 {
     ProgressLine progress;
     QTextStream input(stdin);
@@ -47,7 +48,7 @@ int FileCommandCli::RunLoop(PlainRowList &rows, FileJob &job,
     hooks.pathShown = [&progress](const QString &path) {
         progress.Show(path);
     };
-    hooks.fileDone = [](const QString &path) {
+    hooks.fileDone = fileDone ? fileDone : [](const QString &path) {
         Console::Out(platform::AnsiEncode(path + u'\n'));
     };
     hooks.fileFailed = [&progress](const QString &path, const QString &error) {

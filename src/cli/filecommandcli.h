@@ -26,10 +26,14 @@ public:
     /// One checked row per found file.
     static PlainRowList CheckedRows(const std::vector<ResultRow> &rows);
 
+    /// What is written for a file done; by default its path on a line of its own.
+    using FileDone = std::function<void(const QString &path)>;
+
     /// Runs the per-file loop and reports; returns the exit status: 0 when no file
     /// failed, 1 otherwise.
     static int RunLoop(PlainRowList &rows, FileJob &job,
-                       const std::function<QString(const FileLoopTotals &)> &statusText);
+                       const std::function<QString(const FileLoopTotals &)> &statusText,
+                       const FileDone &fileDone = {});
 };
 
 } // namespace quarrix::cli

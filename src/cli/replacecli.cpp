@@ -1,7 +1,9 @@
 #include "cli/replacecli.h"
 
 #include "cli/console.h"
+#include "cli/diffprinter.h"
 #include "cli/filecommandcli.h"
+#include "cli/progressline.h"
 #include "cli/searchcli.h"
 #include "commands/replacecommand.h"
 #include "commands/resultrowfactory.h"
@@ -10,10 +12,49 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace quarrix::cli {
 
+namespace {
+
+/// Shows what a replace would write, changing nothing: the diff of every file that would
+/// change on standard output; each file the replace would fail on (unreadable, or
+/// read-only) and the status line on standard error.
+int DryRun(const TSearchOutcome &outcome, const ReplaceSettings &settings,
+           const DiffPrinter &printer)
+{
+    ProgressLine progress;
+    qint64 files = 0;
+    qint64 hits = 0;
+    qint64 failed = 0;
+    for (const ResultRow &row : outcome.rows) {
+        const QString path = row.FullPath();
+        progress.Show(path);
+        const ReplacePreview change = TextReplace::PreviewInFile(
+            path, settings.searchString, settings.replaceString, settings.caseSensitive);
+        if (change.outcome == ReplaceInFileResult::ReadFailed ||
+            change.outcome == ReplaceInFileResult::WriteFailed) {
+            progress.Clear();
+            Console::Error(u"%1: %2"_s.arg(path, change.error));
+            ++failed;
+        } else if (change.outcome == ReplaceInFileResult::Replaced) {
+            progress.Clear();
+            printer.Print(path, change);
+            ++files;
+            hits += row.subItems[siHitsCount].toLongLong();
+        }
+    }
+    progress.Clear();
+    QString status = u"%1 file(s) would be replaced - %2 hit(s) count"_s.arg(files).arg(hits);
+    if (failed > 0)
+        status += u" - %1 file(s) failed"_s.arg(failed);
+    Console::Err(status);
+    return failed > 0 ? kExitFailure : kExitOk;
+}
+
+} // namespace
+
 QString ReplaceCli::UsageText()
 {
     return u"usage: quarrix-cli replace [-m MASKS] -s TEXT -r TEXT [-c] [-n] [-o NAME=VALUE]... "
-           "[--yes] DIR..."_s;
+           "[--yes] [--dry-run] [--diff] DIR..."_s;
 }
 
 int ReplaceCli::Run(const QStringList &arguments)
@@ -22,6 +63,9 @@ int ReplaceCli::Run(const QStringList &arguments)
     SearchCli::AddSearchOptions(parser);
     parser.addOption({{u"r"_s, u"replace"_s}, u"Replace string (may be empty)."_s, u"TEXT"_s});
     FileCommandCli::AddYesOption(parser);
+    parser.addOption({u"dry-run"_s, u"Write nothing: show the diff of every file that would "
+                                    "change."_s});
+    parser.addOption({u"diff"_s, u"Show the diff of every file replaced."_s});
     parser.addPositionalArgument(u"DIR"_s, u"Start directories."_s, u"DIR..."_s);
     if (const auto exit = Console::ParseArguments(parser, arguments, UsageText()))
         return *exit;
@@ -32,7 +76,8 @@ int ReplaceCli::Run(const QStringList &arguments)
     if (error.isEmpty() && !parser.isSet(u"replace"_s))
         error = u"no replace string given (-r)"_s;
     const bool yes = parser.isSet(u"yes"_s);
-    if (error.isEmpty())
+    const bool dryRun = parser.isSet(u"dry-run"_s);
+    if (error.isEmpty() && !dryRun)
         error = FileCommandCli::CheckCanAsk(args.options.PromptBeforeOverwritingFiles && !yes,
                                             u"PromptBeforeOverwritingFiles"_s);
     if (!error.isEmpty())
@@ -49,12 +94,25 @@ int ReplaceCli::Run(const QStringList &arguments)
     settings.caseSensitive = args.request.caseSensitive;
     settings.backupBeforeOverwritingFiles = args.options.BackupBeforeOverwritingFiles;
     settings.promptBeforeOverwritingFiles = args.options.PromptBeforeOverwritingFiles && !yes;
+    const DiffPrinter printer(args.request.startDirectories);
+    if (dryRun)
+        return DryRun(outcome, settings, printer);
     const ResultRowFactory cells(args.options);
     ReplaceCommand command([&settings] { return settings; },
                            [&cells](const QString &path) { return cells.HashText(path); });
-    return FileCommandCli::RunLoop(rows, command, [&command](const FileLoopTotals &totals) {
-        return command.StatusAfterRun(totals);
-    });
+    FileCommandCli::FileDone fileDone;
+    if (parser.isSet(u"diff"_s)) {
+        // The diff names each file, in place of the line with its path.
+        command.ReportRewrites([&printer](const QString &path, const ReplacePreview &change) {
+            printer.Print(path, change);
+        });
+        fileDone = [](const QString &) {
+        };
+    }
+    return FileCommandCli::RunLoop(
+        rows, command,
+        [&command](const FileLoopTotals &totals) { return command.StatusAfterRun(totals); },
+        fileDone);
 }
 
 } // namespace quarrix::cli

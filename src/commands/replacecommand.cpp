@@ -1,7 +1,6 @@
 #include "commands/replacecommand.h"
 
 #include "commands/backupcopy.h"
-#include "commands/textreplace.h"
 #include "core/pathhelpers.h"
 #include "platform/fileops.h"
 #include "search/wildcardpattern.h"
@@ -13,6 +12,11 @@ namespace quarrix {
 ReplaceCommand::ReplaceCommand(SettingsSource settings, FileHash fileHash)
     : m_settings(std::move(settings)), m_fileHash(std::move(fileHash))
 {}
+
+void ReplaceCommand::ReportRewrites(Rewritten rewritten)
+{
+    m_rewritten = std::move(rewritten);
+}
 
 QString ReplaceCommand::Question(const QString &path) const
 {
@@ -41,6 +45,10 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     const auto backUp = [&](QString *backupError) {
         return !backedUp || BackupCopy::Make(path, backupError);
     };
+    const ReplacePreview change =
+        m_rewritten ? TextReplace::PreviewInFile(path, settings.searchString,
+                                                 settings.replaceString, settings.caseSensitive)
+                    : ReplacePreview();
     const ReplaceInFileResult result = TextReplace::ReplaceInFile(
         path, settings.searchString, settings.replaceString, settings.caseSensitive, backUp,
         backedUp ? PathHelpers::BackupFileName(path) : QString());
@@ -51,6 +59,8 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     case ReplaceInFileResult::Replaced:
         row.subItems[siHash] = m_fileHash ? m_fileHash(path) : QString();
         row.checked = false;
+        if (m_rewritten)
+            m_rewritten(path, change);
         return FileOutcome::Done;
     case ReplaceInFileResult::ReadFailed:
     case ReplaceInFileResult::WriteFailed:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/fileloop.h"
+#include "commands/textreplace.h"
 
 #include <QString>
 #include <functional>
@@ -31,8 +32,15 @@ public:
     /// The Hash cell's text for a file (empty when hashes are not shown).
     using FileHash = std::function<QString(const QString &path)>;
 
+    /// Told of each rewritten file with its content before and after.
+    using Rewritten = std::function<void(const QString &path, const ReplacePreview &change)>;
+
     /// Without `fileHash` a replaced file's Hash cell is emptied, never left stale.
     explicit ReplaceCommand(SettingsSource settings, FileHash fileHash = {});
+
+    /// Has every rewritten file reported to `rewritten` (each such file is then read once
+    /// more before it is changed).
+    void ReportRewrites(Rewritten rewritten);
 
     QString Question(const QString &path) const override;
     bool PromptEnabled() const override;
@@ -48,6 +56,7 @@ public:
 private:
     SettingsSource m_settings;
     FileHash m_fileHash;
+    Rewritten m_rewritten;
     int m_unchangedFiles = 0; ///< files processed whose text would not change
 };
 

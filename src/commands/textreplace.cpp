@@ -81,7 +81,48 @@ QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QString
     return result;
 }
 
+int TextReplace::ReplaceInLines(TextFileContent &content, const QString &search,
+                                const QString &replace, bool caseSensitive)
+{
+    int changedLines = 0;
+    for (QString &line : content.lines) {
+        if (!LineContains(line, search, caseSensitive))
+            continue;
+        QString replaced = ReplaceInLine(line, search, replace, caseSensitive);
+        if (replaced == line)
+            continue;
+        line = std::move(replaced);
+        ++changedLines;
+    }
+    return changedLines;
+}
+
 namespace {
+
+ReplacePreview PreviewInWholeFile(const QString &fileName, const QString &search,
+                                  const QString &replace, bool caseSensitive)
+{
+    ReplacePreview preview;
+    const auto status = platform::StatusOf(fileName);
+    if (search.isEmpty() || !status || status->isDirectory)
+        return preview;
+    auto bytes = TextFile::ReadBytes(fileName, &preview.error);
+    if (!bytes) {
+        preview.outcome = ReplaceInFileResult::ReadFailed;
+        return preview;
+    }
+    TextFileContent content = TextFile::Parse(*bytes);
+    preview.encoding = content.encoding;
+    preview.changedLines = TextReplace::ReplaceInLines(content, search, replace, caseSensitive);
+    if (preview.changedLines == 0)
+        return preview;
+    preview.outcome = TextFile::MayRewrite(fileName, &preview.error)
+                          ? ReplaceInFileResult::Replaced
+                          : ReplaceInFileResult::WriteFailed;
+    preview.newBytes = TextFile::Serialize(content);
+    preview.oldBytes = std::move(*bytes);
+    return preview;
+}
 
 ReplaceInFileResult ReplaceInWholeFile(const QString &fileName, const QString &search,
                                        const QString &replace, bool caseSensitive,
@@ -97,15 +138,7 @@ ReplaceInFileResult ReplaceInWholeFile(const QString &fileName, const QString &s
         result.outcome = ReplaceInFileResult::ReadFailed;
         return result;
     }
-    for (QString &line : content->lines) {
-        if (!TextReplace::LineContains(line, search, caseSensitive))
-            continue;
-        QString replaced = TextReplace::ReplaceInLine(line, search, replace, caseSensitive);
-        if (replaced == line)
-            continue;
-        line = std::move(replaced);
-        ++result.changedLines;
-    }
+    result.changedLines = TextReplace::ReplaceInLines(*content, search, replace, caseSensitive);
     if (result.changedLines == 0)
         return result;
     if (beforeRewrite && !beforeRewrite(&result.error)) {
@@ -135,6 +168,19 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
         result.outcome = ReplaceInFileResult::ReadFailed;
         result.error = u"replace in "_s + fileName + u": not enough memory for this file"_s;
         return result;
+    }
+}
+
+ReplacePreview TextReplace::PreviewInFile(const QString &fileName, const QString &search,
+                                          const QString &replace, bool caseSensitive)
+{
+    try {
+        return PreviewInWholeFile(fileName, search, replace, caseSensitive);
+    } catch (const std::bad_alloc &) {
+        ReplacePreview preview;
+        preview.outcome = ReplaceInFileResult::ReadFailed;
+        preview.error = u"preview of "_s + fileName + u": not enough memory for this file"_s;
+        return preview;
     }
 }
 

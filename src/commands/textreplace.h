@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/textcodec.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <functional>
 
 namespace quarrix {
+
+struct TextFileContent;
 
 /// What replacing in one file came to.
 struct ReplaceInFileResult
@@ -21,6 +26,19 @@ struct ReplaceInFileResult
     QString error;
 };
 
+/// What replacing in one file would write, worked out without writing anything.
+struct ReplacePreview
+{
+    /// Unchanged, ReadFailed, Replaced for a file that would be rewritten, or
+    /// WriteFailed for one whose text would change but that may not be rewritten.
+    ReplaceInFileResult::Outcome outcome = ReplaceInFileResult::Unchanged;
+    int changedLines = 0;
+    QString error;
+    TextEncoding encoding = TextEncoding::Ansi;
+    QByteArray oldBytes; ///< the file as it is
+    QByteArray newBytes; ///< exactly what the replace would write
+};
+
 /// Replacement of a search string in lines and in whole text files.
 class TextReplace
 {
@@ -35,6 +53,15 @@ public:
     /// folded. An empty search string leaves the line as it is.
     static QString ReplaceInLine(QStringView line, QStringView search, QStringView replace,
                                  bool caseSensitive);
+
+    /// Replaces in every line of the content that passes `LineContains`; returns how
+    /// many lines changed (a line whose replacement equals it does not count).
+    static int ReplaceInLines(TextFileContent &content, const QString &search,
+                              const QString &replace, bool caseSensitive);
+
+    /// What `ReplaceInFile` would write to the file, by the same steps, without writing.
+    static ReplacePreview PreviewInFile(const QString &fileName, const QString &search,
+                                        const QString &replace, bool caseSensitive);
 
     /// Called once a file's text is known to change, before it is rewritten; false (with
     /// the reason in `error`) leaves the file as it is.

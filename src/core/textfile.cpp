@@ -118,13 +118,20 @@ bool TextFile::Write(const QString &path, const TextFileContent &content, QStrin
 bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString *error,
                           const QString &copyOfOld)
 {
+    if (!MayRewrite(path, error))
+        return false;
     // A link stays a link: the file it leads to gets the new content.
+    return platform::WriteFileReplacing(platform::LinkTarget(path), bytes, error, copyOfOld);
+}
+
+bool TextFile::MayRewrite(const QString &path, QString *error)
+{
     const QString target = platform::LinkTarget(path);
     if (platform::StatusOf(target) && !platform::IsWritableByUser(target)) {
         SetError(error, u"The file is read-only."_s);
         return false;
     }
-    return platform::WriteFileReplacing(target, bytes, error, copyOfOld);
+    return true;
 }
 
 } // namespace quarrix

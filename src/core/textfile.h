@@ -63,6 +63,10 @@ public:
     static bool Write(const QString &path, const TextFileContent &content, QString *error = nullptr,
                       const QString &copyOfOld = {});
 
+    /// Whether Write would try to rewrite the file: false (with the reason in `error`)
+    /// for an existing file, or link target, the user may not write.
+    static bool MayRewrite(const QString &path, QString *error = nullptr);
+
     /// Writes bytes with the same rules as Write.
     static bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                            const QString &copyOfOld = {});
