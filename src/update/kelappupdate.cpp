@@ -113,14 +113,10 @@ TKelAppUpdate::FetchResult TKelAppUpdate::ResultOf(QNetworkReply *reply)
 {
     if (reply->error() == QNetworkReply::NoError)
         return {FetchStatus::Fetched, reply->readAll(), {}};
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) {
-        const QString reason =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return {FetchStatus::HttpError, {}, QString::number(status) + u' ' + reason};
-    }
-    return {
-        FetchStatus::Failed, {}, reply->url().toDisplayString() + u": "_s + reply->errorString()};
+    const QString status = TUpdateHttpClient::ErrorStatus(*reply);
+    if (!status.isEmpty())
+        return {FetchStatus::HttpError, {}, status};
+    return {FetchStatus::Failed, {}, TUpdateHttpClient::FailureText(*reply)};
 }
 
 TKelAppUpdate::FetchResult TKelAppUpdate::ReadNetworkPath(const QString &path)

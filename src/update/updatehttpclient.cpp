@@ -54,9 +54,18 @@ QNetworkReply *TUpdateHttpClient::Get(const QUrl &url)
     return m_manager->get(Request(url));
 }
 
-QNetworkReply *TUpdateHttpClient::Head(const QUrl &url)
+QString TUpdateHttpClient::ErrorStatus(const QNetworkReply &reply)
 {
-    return m_manager->head(Request(url));
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 400)
+        return {};
+    return QString::number(status) + u' ' +
+           reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+}
+
+QString TUpdateHttpClient::FailureText(const QNetworkReply &reply)
+{
+    return reply.url().toDisplayString() + QStringLiteral(": ") + reply.errorString();
 }
 
 QNetworkRequest TUpdateHttpClient::Request(const QUrl &url) const

@@ -35,7 +35,12 @@ public:
     void SetSslConfiguration(const QSslConfiguration &configuration);
 
     QNetworkReply *Get(const QUrl &url);
-    QNetworkReply *Head(const QUrl &url);
+
+    /// The error status a server answered with, as "<code> <reason>" ("404 Not Found");
+    /// empty when the reply carries no error status.
+    static QString ErrorStatus(const QNetworkReply &reply);
+    /// The failure of a reply without an error status: its address and what went wrong.
+    static QString FailureText(const QNetworkReply &reply);
 
 private:
     QNetworkRequest Request(const QUrl &url) const;

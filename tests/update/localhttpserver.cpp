@@ -34,6 +34,11 @@ void LocalHttpServer::Serve(const QString &path, const QByteArray &body)
     SetResponse(path, "200 OK", {}, body);
 }
 
+void LocalHttpServer::ServeWithoutLength(const QString &path, const QByteArray &body)
+{
+    m_responses.insert(path, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+}
+
 void LocalHttpServer::ServeStatus(const QString &path, const QByteArray &status)
 {
     SetResponse(path, status, {}, status);

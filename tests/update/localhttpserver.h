@@ -22,6 +22,9 @@ public:
 
     /// Answers GET `path` with 200 and the body.
     void Serve(const QString &path, const QByteArray &body);
+    /// Answers GET `path` with 200 and the body, its end marked only by the closing
+    /// connection (no Content-Length).
+    void ServeWithoutLength(const QString &path, const QByteArray &body);
     /// Answers `path` with the status line's code and reason, e.g. "404 Not Found".
     void ServeStatus(const QString &path, const QByteArray &status);
     /// Answers `path` with a 302 redirect to `location`.
