@@ -24,32 +24,32 @@ constexpr qint64 kMsPerMinute = 60 * kMsPerSecond;
 constexpr qint64 kMsPerHour = 60 * kMsPerMinute;
 constexpr qint64 kMsPerDay = 24 * kMsPerHour;
 
-QString WithUnit(qint64 value, const QLocale &locale, QStringView unit)
+QString WithUnit(qint64 value, QStringView separator, QStringView unit)
 {
-    QString text = GroupedNumber(value, locale);
+    QString text = GroupedNumber(value, separator);
     text += u' ';
     text += unit;
     return text;
 }
 
 // Modes 2 to 4: whole units, truncated.
-QString WholeUnits(qint64 size, qint64 unitSize, QStringView unit, const QLocale &locale)
+QString WholeUnits(qint64 size, qint64 unitSize, QStringView unit, QStringView separator)
 {
     // Zero stays zero; anything below one unit, negative sizes too, shows as one.
     if (size < unitSize)
-        return WithUnit(size == 0 ? 0 : 1, locale, unit);
-    return WithUnit(size / unitSize, locale, unit);
+        return WithUnit(size == 0 ? 0 : 1, separator, unit);
+    return WithUnit(size / unitSize, separator, unit);
 }
 
-QString AutomaticSize(qint64 size, const QLocale &locale)
+QString AutomaticSize(qint64 size, QStringView separator)
 {
     if (size > kGigabyte)
-        return WithUnit(size / kGigabyte, locale, u"GB");
+        return WithUnit(size / kGigabyte, separator, u"GB");
     if (size > kMegabyte)
-        return WithUnit(size / kMegabyte, locale, u"MB");
+        return WithUnit(size / kMegabyte, separator, u"MB");
     if (size > kKilobyte)
-        return WithUnit(size / kKilobyte, locale, u"KB");
-    return WithUnit(size, locale, u"B");
+        return WithUnit(size / kKilobyte, separator, u"KB");
+    return WithUnit(size, separator, u"B");
 }
 
 QString Count(qint64 value, QStringView unit)
@@ -78,11 +78,15 @@ QString AutomaticDuration(qint64 ms)
 // locale, whose number formatting leaves the separator out.
 QString GroupedNumber(qint64 value, const QLocale &locale)
 {
+    return GroupedNumber(value, QStringView(locale.groupSeparator()));
+}
+
+QString GroupedNumber(qint64 value, QStringView separator)
+{
     const bool negative = value < 0;
     // The magnitude as unsigned, so the smallest qint64 has one too.
     const quint64 magnitude = negative ? 0 - quint64(value) : quint64(value);
     const QString digits = QString::number(magnitude);
-    const QString separator = locale.groupSeparator();
     QString grouped;
     grouped.reserve(digits.size() + digits.size() / 3 * separator.size() + 1);
     if (negative)
@@ -97,17 +101,22 @@ QString GroupedNumber(qint64 value, const QLocale &locale)
 
 QString SizeText(qint64 size, int mode, const QLocale &locale)
 {
+    return SizeText(size, mode, QStringView(locale.groupSeparator()));
+}
+
+QString SizeText(qint64 size, int mode, QStringView separator)
+{
     switch (mode) {
     case 0:
-        return AutomaticSize(size, locale);
+        return AutomaticSize(size, separator);
     case 1:
-        return WithUnit(size, locale, u"B");
+        return WithUnit(size, separator, u"B");
     case 2:
-        return WholeUnits(size, kKilobyte, u"KB", locale);
+        return WholeUnits(size, kKilobyte, u"KB", separator);
     case 3:
-        return WholeUnits(size, kMegabyte, u"MB", locale);
+        return WholeUnits(size, kMegabyte, u"MB", separator);
     case 4:
-        return WholeUnits(size, kGigabyte, u"GB", locale);
+        return WholeUnits(size, kGigabyte, u"GB", separator);
     default:
         return {};
     }

@@ -11,11 +11,15 @@ namespace quarrix {
 
 /// The number grouped by threes with the locale's thousands separator.
 QString GroupedNumber(qint64 value, const QLocale &locale);
+/// The number grouped by threes with the given separator.
+QString GroupedNumber(qint64 value, QStringView separator);
 
 /// Size text: mode 0 automatic (B, KB, MB or GB), 1 bytes, 2 kilobytes (the result
 /// rows' mode), 3 megabytes, 4 gigabytes. Divisions truncate; the number is grouped by
 /// threes with the locale's thousands separator. Any other mode gives an empty text.
 QString SizeText(qint64 size, int mode, const QLocale &locale);
+/// Size text with the given thousands separator.
+QString SizeText(qint64 size, int mode, QStringView separator);
 /// Size text with the user's locale.
 QString SizeText(qint64 size, int mode);
 
