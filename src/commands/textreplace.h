@@ -51,6 +51,15 @@ public:
                                              const QString &replace, bool caseSensitive,
                                              const BeforeRewrite &beforeRewrite = {},
                                              const QString &copyOfOld = {});
+
+    /// ReplaceInFile reading the file, and writing its new content, in pieces of about
+    /// `pieceSize` bytes: memory stays of the order of the longest line plus a piece.
+    /// The file is read twice, first to learn whether and how much it changes.
+    static ReplaceInFileResult ReplaceInFileInPieces(const QString &fileName, const QString &search,
+                                                     const QString &replace, bool caseSensitive,
+                                                     qsizetype pieceSize,
+                                                     const BeforeRewrite &beforeRewrite = {},
+                                                     const QString &copyOfOld = {});
 };
 
 } // namespace quarrix
