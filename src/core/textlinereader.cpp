@@ -3,6 +3,7 @@
 #include "platform/regularfile.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,10 +48,12 @@ qsizetype TextLineReader::FindBreak(qsizetype from, qsizetype end) const
 {
     const qsizetype unit = UnitSize();
     if (unit == 1) {
+        // LF first, then CR only before it, so that no byte is looked at twice.
         const char *data = m_buffer.constData();
-        return std::find_if(data + from, data + end,
-                            [](char c) { return c == '\n' || c == '\r'; }) -
-               data;
+        const void *lf = std::memchr(data + from, '\n', size_t(end - from));
+        const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : end;
+        const void *cr = std::memchr(data + from, '\r', size_t(lfAt - from));
+        return cr ? static_cast<const char *>(cr) - data : lfAt;
     }
     for (qsizetype at = from; at < end; at += unit) {
         const char16_t c = UnitAt(at);

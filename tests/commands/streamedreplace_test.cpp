@@ -148,9 +148,11 @@ TEST(StreamedReplace, AFileLargerThanTheMemoryLeftIsReplaced)
     GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
 #else
     quarrix::test::TempDir dir;
-    const QByteArray line = "a cat and another cat\r\n";
-    const qsizetype lines = 128 * 1024 * 1024 / line.size();
-    const QString large = dir.write(u"large.txt"_s, line.repeated(lines));
+    // Blocks of eight lines, one of which changes.
+    const QByteArray plain = QByteArray("nothing to see here\n").repeated(7);
+    const QByteArray block = plain + "a cat and another cat\r\n";
+    const qsizetype blocks = 64 * 1024 * 1024 / block.size();
+    const QString large = dir.write(u"large.txt"_s, block.repeated(blocks));
     const pid_t child = ::fork();
     if (child == 0) {
         QFile status(u"/proc/self/status"_s);
@@ -159,17 +161,17 @@ TEST(StreamedReplace, AFileLargerThanTheMemoryLeftIsReplaced)
         const qsizetype at = text.indexOf("VmSize:") + 7;
         const rlim_t used =
             rlim_t(text.mid(at, text.indexOf("kB", at) - at).trimmed().toLongLong());
-        const rlimit limit{(used + 32 * 1024) * 1024, (used + 32 * 1024) * 1024};
+        const rlimit limit{(used + 24 * 1024) * 1024, (used + 24 * 1024) * 1024};
         ::setrlimit(RLIMIT_AS, &limit);
         const ReplaceInFileResult done =
             TextReplace::ReplaceInFile(large, u"cat"_s, u"dog"_s, true);
-        ::_exit(done.outcome == ReplaceInFileResult::Replaced && done.changedLines == lines ? 0
-                                                                                            : 1);
+        ::_exit(done.outcome == ReplaceInFileResult::Replaced && done.changedLines == blocks ? 0
+                                                                                             : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(dir.read(u"large.txt"_s), QByteArray("a dog and another dog\r\n").repeated(lines));
+    EXPECT_EQ(dir.read(u"large.txt"_s), (plain + "a dog and another dog\r\n").repeated(blocks));
 #endif
 }
