@@ -1,10 +1,10 @@
 #include "commands/textreplace.h"
 #include "core/textfile.h"
+#include "support/addressspacelimit.h"
 #include "support/tempdir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,14 +155,7 @@ TEST(StreamedReplace, AFileLargerThanTheMemoryLeftIsReplaced)
     const QString large = dir.write(u"large.txt"_s, block.repeated(blocks));
     const pid_t child = ::fork();
     if (child == 0) {
-        QFile status(u"/proc/self/status"_s);
-        status.open(QIODevice::ReadOnly);
-        const QByteArray text = status.readAll();
-        const qsizetype at = text.indexOf("VmSize:") + 7;
-        const rlim_t used =
-            rlim_t(text.mid(at, text.indexOf("kB", at) - at).trimmed().toLongLong());
-        const rlimit limit{(used + 24 * 1024) * 1024, (used + 24 * 1024) * 1024};
-        ::setrlimit(RLIMIT_AS, &limit);
+        quarrix::test::LimitAddressSpace(24 * 1024);
         const ReplaceInFileResult done =
             TextReplace::ReplaceInFile(large, u"cat"_s, u"dog"_s, true);
         ::_exit(done.outcome == ReplaceInFileResult::Replaced && done.changedLines == blocks ? 0
