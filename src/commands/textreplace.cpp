@@ -1,9 +1,13 @@
 #include "commands/textreplace.h"
 
 #include "core/textfile.h"
+#include "core/textlinereader.h"
 #include "platform/fileops.h"
 
+#include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,18 +85,26 @@ QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QString
     return result;
 }
 
+std::optional<QString> TextReplace::ChangedLine(const QString &line, const QString &search,
+                                                const QString &replace, bool caseSensitive)
+{
+    if (!LineContains(line, search, caseSensitive))
+        return std::nullopt;
+    QString replaced = ReplaceInLine(line, search, replace, caseSensitive);
+    if (replaced == line)
+        return std::nullopt;
+    return replaced;
+}
+
 int TextReplace::ReplaceInLines(TextFileContent &content, const QString &search,
                                 const QString &replace, bool caseSensitive)
 {
     int changedLines = 0;
     for (QString &line : content.lines) {
-        if (!LineContains(line, search, caseSensitive))
-            continue;
-        QString replaced = ReplaceInLine(line, search, replace, caseSensitive);
-        if (replaced == line)
-            continue;
-        line = std::move(replaced);
-        ++changedLines;
+        if (std::optional<QString> changed = ChangedLine(line, search, replace, caseSensitive)) {
+            line = std::move(*changed);
+            ++changedLines;
+        }
     }
     return changedLines;
 }
@@ -124,28 +136,155 @@ ReplacePreview PreviewInWholeFile(const QString &fileName, const QString &search
     return preview;
 }
 
-ReplaceInFileResult ReplaceInWholeFile(const QString &fileName, const QString &search,
-                                       const QString &replace, bool caseSensitive,
-                                       const TextReplace::BeforeRewrite &beforeRewrite,
-                                       const QString &copyOfOld)
+/// What replacing does to the lines of one file.
+struct LineRule
+{
+    const QString &search;
+    const QString &replace;
+    bool caseSensitive;
+    TextEncoding encoding;
+
+    // The line's new bytes when its text changes; a line replaced by itself does not.
+    // The old text is a temporary, gone before the new is encoded, as a line may be most
+    // of the file.
+    std::optional<QByteArray> Changed(QByteArrayView bytes) const
+    {
+        std::optional<QString> replaced = TextReplace::ChangedLine(
+            TextCodec::Decode(bytes, encoding), search, replace, caseSensitive);
+        if (!replaced)
+            return std::nullopt;
+        return TextCodec::Encode(*replaced, encoding);
+    }
+};
+
+/// What the first reading of a file found: how many lines change and the new size.
+struct Scan
+{
+    int changedLines = 0;
+    qint64 newSize = 0;
+};
+
+// Reads the file through without keeping its text. Unchanged lines keep their bytes:
+// decoding is lossless, so their bytes are what encoding their text gives.
+std::optional<Scan> ScanFile(const QString &fileName, LineRule rule, qsizetype pieceSize,
+                             QString *error)
+{
+    TextLineReader reader(pieceSize);
+    if (!reader.Open(fileName, error))
+        return std::nullopt;
+    rule.encoding = reader.Encoding();
+    Scan scan;
+    scan.newSize = reader.Bom().size();
+    RawLine line;
+    QString readError;
+    while (reader.Next(line, &readError)) {
+        const std::optional<QByteArray> changed = rule.Changed(line.text);
+        scan.changedLines += changed ? 1 : 0;
+        scan.newSize += (changed ? changed->size() : line.text.size()) + line.lineBreak.size();
+    }
+    if (!readError.isEmpty()) {
+        *error = readError;
+        return std::nullopt;
+    }
+    scan.newSize += reader.Tail().size();
+    return scan;
+}
+
+/// Gives the new content of a file in pieces of about `pieceSize` bytes, made from its
+/// old content line by line as it is read.
+class ReplacedPieces
+{
+public:
+    ReplacedPieces(LineRule rule, qsizetype pieceSize, QString *error)
+        : m_rule(rule), m_reader(pieceSize), m_pieceSize(pieceSize), m_error(error)
+    {}
+
+    bool Open(const QString &oldContent)
+    {
+        m_path = oldContent;
+        if (!m_reader.Open(oldContent, m_error))
+            return false;
+        m_rule.encoding = m_reader.Encoding();
+        m_out = m_reader.Bom();
+        return true;
+    }
+
+    // A lack of memory fails this file's write, which then puts the old content back.
+    bool Next(QByteArrayView &piece)
+    {
+        try {
+            return Fill(piece);
+        } catch (const std::bad_alloc &) {
+            *m_error = u"replace in "_s + m_path + u": not enough memory for a line"_s;
+            return false;
+        }
+    }
+
+private:
+    bool Fill(QByteArrayView &piece)
+    {
+        RawLine line;
+        QString readError;
+        while (m_out.size() < m_pieceSize && !m_finished) {
+            if (!m_reader.Next(line, &readError)) {
+                if (!readError.isEmpty()) {
+                    *m_error = readError;
+                    return false;
+                }
+                m_out += m_reader.Tail();
+                m_finished = true;
+                break;
+            }
+            const std::optional<QByteArray> changed = m_rule.Changed(line.text);
+            m_out += changed ? QByteArrayView(*changed) : line.text;
+            m_out += line.lineBreak;
+        }
+        std::swap(m_given, m_out);
+        m_out.truncate(0);
+        piece = m_given;
+        return true;
+    }
+
+    LineRule m_rule;
+    TextLineReader m_reader;
+    qsizetype m_pieceSize;
+    QString *m_error;
+    QString m_path;
+    QByteArray m_out;
+    QByteArray m_given; ///< the piece last given, kept until the next call
+    bool m_finished = false;
+};
+
+ReplaceInFileResult ReplaceInPieces(const QString &fileName, LineRule rule,
+                                    const TextReplace::BeforeRewrite &beforeRewrite,
+                                    const QString &copyOfOld, qsizetype pieceSize)
 {
     ReplaceInFileResult result;
     const auto status = platform::StatusOf(fileName);
-    if (search.isEmpty() || !status || status->isDirectory)
+    if (rule.search.isEmpty() || !status || status->isDirectory)
         return result;
-    auto content = TextFile::Read(fileName, &result.error);
-    if (!content) {
+    const std::optional<Scan> scan = ScanFile(fileName, rule, pieceSize, &result.error);
+    if (!scan) {
         result.outcome = ReplaceInFileResult::ReadFailed;
         return result;
     }
-    result.changedLines = TextReplace::ReplaceInLines(*content, search, replace, caseSensitive);
+    result.changedLines = scan->changedLines;
     if (result.changedLines == 0)
         return result;
     if (beforeRewrite && !beforeRewrite(&result.error)) {
         result.outcome = ReplaceInFileResult::WriteFailed;
         return result;
     }
-    result.outcome = TextFile::Write(fileName, *content, &result.error, copyOfOld)
+    const platform::PiecesFromOld pieces =
+        [&](const QString &oldContent, QString *error) -> std::optional<platform::NextPiece> {
+        auto maker = std::make_shared<ReplacedPieces>(rule, pieceSize, error);
+        if (!maker->Open(oldContent))
+            return std::nullopt;
+        return [maker](QByteArrayView &piece) {
+            return maker->Next(piece);
+        };
+    };
+    result.outcome = TextFile::WriteFrom(fileName, scan->newSize, pieces, &result.error, copyOfOld)
                          ? ReplaceInFileResult::Replaced
                          : ReplaceInFileResult::WriteFailed;
     return result;
@@ -158,11 +297,20 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
                                                const BeforeRewrite &beforeRewrite,
                                                const QString &copyOfOld)
 {
-    // A file too large for the memory left fails on its own; the run goes on with the
-    // next one, as the memory taken for this one is given back on the way out.
+    return ReplaceInFileInPieces(fileName, search, replace, caseSensitive,
+                                 TextLineReader::kDefaultPieceSize, beforeRewrite, copyOfOld);
+}
+
+ReplaceInFileResult
+TextReplace::ReplaceInFileInPieces(const QString &fileName, const QString &search,
+                                   const QString &replace, bool caseSensitive, qsizetype pieceSize,
+                                   const BeforeRewrite &beforeRewrite, const QString &copyOfOld)
+{
+    // A line too long for the memory left fails its file on its own; the run goes on
+    // with the next one, as the memory taken for this one is given back on the way out.
     try {
-        return ReplaceInWholeFile(fileName, search, replace, caseSensitive, beforeRewrite,
-                                  copyOfOld);
+        return ReplaceInPieces(fileName, {search, replace, caseSensitive, TextEncoding::Ansi},
+                               beforeRewrite, copyOfOld, pieceSize);
     } catch (const std::bad_alloc &) {
         ReplaceInFileResult result;
         result.outcome = ReplaceInFileResult::ReadFailed;

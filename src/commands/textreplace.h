@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <optional>
 
 namespace quarrix {
 
@@ -54,6 +55,11 @@ public:
     static QString ReplaceInLine(QStringView line, QStringView search, QStringView replace,
                                  bool caseSensitive);
 
+    /// The line with the search string replaced, or nothing when it does not pass
+    /// `LineContains` or its replacement equals it (that is no change).
+    static std::optional<QString> ChangedLine(const QString &line, const QString &search,
+                                              const QString &replace, bool caseSensitive);
+
     /// Replaces in every line of the content that passes `LineContains`; returns how
     /// many lines changed (a line whose replacement equals it does not count).
     static int ReplaceInLines(TextFileContent &content, const QString &search,
@@ -78,6 +84,15 @@ public:
                                              const QString &replace, bool caseSensitive,
                                              const BeforeRewrite &beforeRewrite = {},
                                              const QString &copyOfOld = {});
+
+    /// ReplaceInFile reading the file, and writing its new content, in pieces of about
+    /// `pieceSize` bytes: memory stays of the order of the longest line plus a piece.
+    /// The file is read twice, first to learn whether and how much it changes.
+    static ReplaceInFileResult ReplaceInFileInPieces(const QString &fileName, const QString &search,
+                                                     const QString &replace, bool caseSensitive,
+                                                     qsizetype pieceSize,
+                                                     const BeforeRewrite &beforeRewrite = {},
+                                                     const QString &copyOfOld = {});
 };
 
 } // namespace quarrix

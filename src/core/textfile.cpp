@@ -32,6 +32,18 @@ QByteArray BreakBytes(LineBreak lineBreak)
     return QByteArrayLiteral("\n");
 }
 
+// A link stays a link: the file it leads to gets the new content. Empty (with the
+// error set) when the user may not write that file.
+QString WritableTarget(const QString &path, QString *error)
+{
+    const QString target = platform::LinkTarget(path);
+    if (platform::StatusOf(target) && !platform::IsWritableByUser(target)) {
+        SetError(error, u"The file is read-only."_s);
+        return {};
+    }
+    return target;
+}
+
 } // namespace
 
 void TextFileContent::AppendLine(const QString &text, LineBreak lineBreak)
@@ -118,20 +130,21 @@ bool TextFile::Write(const QString &path, const TextFileContent &content, QStrin
 bool TextFile::WriteBytes(const QString &path, const QByteArray &bytes, QString *error,
                           const QString &copyOfOld)
 {
-    if (!MayRewrite(path, error))
-        return false;
-    // A link stays a link: the file it leads to gets the new content.
-    return platform::WriteFileReplacing(platform::LinkTarget(path), bytes, error, copyOfOld);
+    const QString target = WritableTarget(path, error);
+    return !target.isEmpty() && platform::WriteFileReplacing(target, bytes, error, copyOfOld);
+}
+
+bool TextFile::WriteFrom(const QString &path, qint64 size, const platform::PiecesFromOld &pieces,
+                         QString *error, const QString &copyOfOld)
+{
+    const QString target = WritableTarget(path, error);
+    return !target.isEmpty() &&
+           platform::WriteFileReplacingFrom(target, size, pieces, error, copyOfOld);
 }
 
 bool TextFile::MayRewrite(const QString &path, QString *error)
 {
-    const QString target = platform::LinkTarget(path);
-    if (platform::StatusOf(target) && !platform::IsWritableByUser(target)) {
-        SetError(error, u"The file is read-only."_s);
-        return false;
-    }
-    return true;
+    return !WritableTarget(path, error).isEmpty();
 }
 
 } // namespace quarrix

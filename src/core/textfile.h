@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/textcodec.h"
+#include "platform/filetransfer.h"
 
 #include <QList>
 #include <QString>
@@ -70,6 +71,11 @@ public:
     /// Writes bytes with the same rules as Write.
     static bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                            const QString &copyOfOld = {});
+
+    /// Writes `size` bytes made in pieces from the old content with the same rules as
+    /// Write (see platform::WriteFileReplacingFrom).
+    static bool WriteFrom(const QString &path, qint64 size, const platform::PiecesFromOld &pieces,
+                          QString *error = nullptr, const QString &copyOfOld = {});
 };
 
 } // namespace quarrix

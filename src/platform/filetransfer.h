@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace quarrix::platform {
 
@@ -25,6 +28,20 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
 /// the old content that already exists (the backup copy), if any.
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                         const QString &copyOfOld = {});
+
+/// Gives the following piece of new content (empty at the end); false on a failure,
+/// whose error the function that made it reports.
+using NextPiece = std::function<bool(QByteArrayView &piece)>;
+/// Starts giving a file's new content, made from its old content read from the file
+/// named: the file itself, or, while the file is rewritten in place, its recovery copy.
+/// Nothing (with the error set) on a failure.
+using PiecesFromOld =
+    std::function<std::optional<NextPiece>(const QString &oldContent, QString *error)>;
+
+/// WriteFileReplacing with new content of `size` bytes made in pieces, so that it
+/// never needs to be held in memory whole.
+bool WriteFileReplacingFrom(const QString &path, qint64 size, const PiecesFromOld &pieces,
+                            QString *error = nullptr, const QString &copyOfOld = {});
 
 /// Rewrites a file where it is, so that every name of it sees the change, without
 /// risking its content: the old bytes are kept first in a recovery copy flushed to disk

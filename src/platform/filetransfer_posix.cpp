@@ -122,16 +122,31 @@ bool FolderWritable(const QString &folder)
     return ::access(EncodePath(folder).constData(), W_OK) == 0;
 }
 
-// Fills a new file with `bytes` and the look of the old file at `path`. Returns false
-// with `attributesLost` set when the old file's extended attributes cannot all be given
-// to the new one (it must then be rewritten in place).
+// Writes every piece `next` gives to the new file.
+bool WritePiecesTo(int out, const NextPiece &next, const QString &path, QString *error)
+{
+    for (;;) {
+        QByteArrayView piece;
+        if (!next(piece))
+            return false;
+        if (piece.isEmpty())
+            return true;
+        if (!WriteAll(out, piece.data(), piece.size()))
+            return FailOperation(error, u"write a new file for", path);
+    }
+}
+
+// Fills a new file with the new content and the look of the old file at `path`.
+// Returns false with `attributesLost` set when the old file's extended attributes
+// cannot all be given to the new one (it must then be rewritten in place).
 bool FillReplacement(int out, const QString &path, const std::optional<FileStatus> &old,
-                     const QByteArray &bytes, bool &attributesLost, QString *error)
+                     const PiecesFromOld &pieces, bool &attributesLost, QString *error)
 {
     if (old)
         CopyOwnerTo(out, *old);
-    if (!WriteAll(out, bytes.constData(), bytes.size()))
-        return FailOperation(error, u"write a new file for", path);
+    std::optional<NextPiece> next = pieces(path, error);
+    if (!next || !WritePiecesTo(out, *next, path, error))
+        return false;
     if (old && ::fchmod(out, old->permissions) != 0)
         return FailOperation(error, u"set the permissions of a new file for", path);
     if (old) {
@@ -189,10 +204,45 @@ bool PutBackAfterFailure(FileJournal &record, QString *error)
     return false;
 }
 
+// Gives the bytes in pieces of at most a megabyte, whatever file they are for.
+PiecesFromOld PiecesOf(const QByteArray &bytes)
+{
+    return [&bytes](const QString &, QString *) -> std::optional<NextPiece> {
+        return [rest = QByteArrayView(bytes)](QByteArrayView &piece) mutable {
+            piece = rest.first(std::min<qsizetype>(rest.size(), 1024 * 1024));
+            rest = rest.sliced(piece.size());
+            return true;
+        };
+    };
+}
+
+// The in-place rewrite reads the old content from the recovery copy, as the file
+// itself is overwritten meanwhile.
+bool WriteInPlaceFrom(const QString &path, qint64 size, const PiecesFromOld &pieces, QString *error,
+                      const QString &copyOfOld)
+{
+    std::optional<FileJournal> record = KeepRecoveryCopy(path, copyOfOld, error);
+    if (!record)
+        return false;
+    FileCalls::KillPoint("in-place-copy-kept");
+    std::optional<NextPiece> next = pieces(record->Entry().copy, error);
+    if (!next || !InPlaceWriter::WritePieces(path, size, *next, error))
+        return PutBackAfterFailure(*record, error);
+    FileCalls::KillPoint("in-place-written");
+    record->Discard();
+    return true;
+}
+
 } // namespace
 
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error,
                         const QString &copyOfOld)
+{
+    return WriteFileReplacingFrom(path, bytes.size(), PiecesOf(bytes), error, copyOfOld);
+}
+
+bool WriteFileReplacingFrom(const QString &path, qint64 size, const PiecesFromOld &pieces,
+                            QString *error, const QString &copyOfOld)
 {
     errno = 0;
     const std::optional<FileStatus> old = StatusOf(path);
@@ -202,16 +252,16 @@ bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *e
     // A writable file in a folder this user may not write can still take new content,
     // only not through a new file beside it.
     if (old && (NeedsRewriteInPlace(*old) || !FolderWritable(folder)))
-        return WriteFileInPlace(path, bytes, error, copyOfOld);
+        return WriteInPlaceFrom(path, size, pieces, error, copyOfOld);
     std::optional<NewFile> file = NewFile::Create(folder, error);
     if (!file)
         return false;
     bool attributesLost = false;
-    if (!FillReplacement(file->Descriptor(), path, old, bytes, attributesLost, error)) {
+    if (!FillReplacement(file->Descriptor(), path, old, pieces, attributesLost, error)) {
         if (!attributesLost)
             return false;
         file.reset();
-        return WriteFileInPlace(path, bytes, error, copyOfOld);
+        return WriteInPlaceFrom(path, size, pieces, error, copyOfOld);
     }
     FileCalls::KillPoint("new-file-written");
     return file->Commit(path, error);
@@ -220,15 +270,7 @@ bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *e
 bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error,
                       const QString &copyOfOld)
 {
-    std::optional<FileJournal> record = KeepRecoveryCopy(path, copyOfOld, error);
-    if (!record)
-        return false;
-    FileCalls::KillPoint("in-place-copy-kept");
-    if (!InPlaceWriter::Write(path, bytes, error))
-        return PutBackAfterFailure(*record, error);
-    FileCalls::KillPoint("in-place-written");
-    record->Discard();
-    return true;
+    return WriteInPlaceFrom(path, bytes.size(), PiecesOf(bytes), error, copyOfOld);
 }
 
 bool CopyFileReplacing(const QString &source, const QString &target, QString *error)

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 namespace quarrix::platform {
 
@@ -15,6 +16,11 @@ public:
     /// a full disk fails before anything is written), the bytes are written, the rest
     /// cut off and the file flushed. The error names the path and the failed operation.
     static bool Write(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+    /// The same with bytes given in pieces by `next` (an empty piece ends them; false
+    /// fails, its error set by `next`); `size` is the room to reserve.
+    static bool WritePieces(const QString &path, qint64 size,
+                            const std::function<bool(QByteArrayView &piece)> &next,
+                            QString *error = nullptr);
     /// The same with the bytes of another file, read in pieces.
     static bool WriteFrom(const QString &path, const QString &source, QString *error = nullptr);
 };

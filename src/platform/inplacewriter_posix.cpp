@@ -65,8 +65,11 @@ bool Fill(int fd, qint64 size, const std::function<bool(QByteArrayView &piece)> 
     return true;
 }
 
-bool WriteWith(const QString &path, qint64 size,
-               const std::function<bool(QByteArrayView &piece)> &next, QString *error)
+} // namespace
+
+bool InPlaceWriter::WritePieces(const QString &path, qint64 size,
+                                const std::function<bool(QByteArrayView &piece)> &next,
+                                QString *error)
 {
     const int fd = FileCalls::Open(EncodePath(path).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
@@ -79,11 +82,9 @@ bool WriteWith(const QString &path, qint64 size,
     return filled;
 }
 
-} // namespace
-
 bool InPlaceWriter::Write(const QString &path, QByteArrayView bytes, QString *error)
 {
-    return WriteWith(
+    return WritePieces(
         path, bytes.size(),
         [&bytes](QByteArrayView &piece) {
             piece = bytes.first(std::min(bytes.size(), kChunk));
@@ -104,7 +105,7 @@ bool InPlaceWriter::WriteFrom(const QString &path, const QString &source, QStrin
         return FailOperation(error, u"open", source);
     }
     std::vector<char> buffer(size_t(kChunk), 0);
-    const bool ok = WriteWith(
+    const bool ok = WritePieces(
         path, st.st_size,
         [&](QByteArrayView &piece) {
             ssize_t got = 0;

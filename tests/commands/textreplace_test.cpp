@@ -1,9 +1,9 @@
 #include "commands/textreplace.h"
+#include "support/addressspacelimit.h"
 #include "support/tempdir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,14 +146,7 @@ TEST(TextReplace, AFileTooLargeForTheMemoryLeftFailsAlone)
     const QString small = dir.write(u"small 🙂.txt"_s, "a €\n");
     const pid_t child = ::fork();
     if (child == 0) {
-        QFile status(u"/proc/self/status"_s);
-        status.open(QIODevice::ReadOnly);
-        const QByteArray text = status.readAll();
-        const qsizetype at = text.indexOf("VmSize:") + 7;
-        const rlim_t used =
-            rlim_t(text.mid(at, text.indexOf("kB", at) - at).trimmed().toLongLong());
-        const rlimit limit{(used + 96 * 1024) * 1024, (used + 96 * 1024) * 1024};
-        ::setrlimit(RLIMIT_AS, &limit);
+        quarrix::test::LimitAddressSpace(96 * 1024);
         const ReplaceInFileResult failed = TextReplace::ReplaceInFile(large, u"a"_s, u"bb"_s, true);
         const ReplaceInFileResult done = TextReplace::ReplaceInFile(small, u"a"_s, u"bb"_s, true);
         const bool ok = failed.outcome == ReplaceInFileResult::ReadFailed &&
