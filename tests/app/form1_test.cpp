@@ -9,6 +9,7 @@
 #include "settings/kelregistryenhanced.h"
 #include "settings/settingsfolder.h"
 #include "shell/kelshelllink.h"
+#include "support/qtprinters.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
@@ -33,13 +34,6 @@ using quarrix::ResultRow;
 using quarrix::TForm1;
 using quarrix::test::ScriptedPrompt;
 using quarrix::test::TempDir;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

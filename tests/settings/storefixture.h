@@ -3,6 +3,7 @@
 #include "settings/kelregistryenhanced.h"
 #include "settings/registrydata.h"
 #include "settings/sqliteregistryhive.h"
+#include "support/qtprinters.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -11,10 +12,6 @@
 #include <ostream>
 
 // Readable failure messages for the Qt value types the settings tests compare.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 inline void PrintTo(const QVariant &value, std::ostream *out)
 {
     *out << (value.isValid() ? value.typeName() : "empty") << '(' << value.toString().toStdString()

@@ -1,6 +1,7 @@
 #include "shell/kelappexec.h"
 
 #include "shell/externaleditor.h"
+#include "support/qtprinters.h"
 #include "support/scopedenv.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
@@ -12,13 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace quarrix {
 namespace {

@@ -1,6 +1,7 @@
 #include "shell/kelshelllink.h"
 
 #include "shell/shelllinkcodec.h"
+#include "support/qtprinters.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -10,13 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace quarrix {
 namespace {
