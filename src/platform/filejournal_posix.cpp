@@ -272,6 +272,16 @@ bool FileJournal::PutBack(QString *error)
     case State::Preparing:
         break;
     case State::Rewriting:
+        if (copyExists && ::lstat(EncodePath(m_record.path).constData(), &st) != 0 &&
+            errno == ENOENT) {
+            // The file was removed since: there is nothing to put the old content back
+            // into, so the record is not tried again at every start and the old content
+            // stays where the report names it.
+            FailOperation(error, u"put back the old content into", m_record.path);
+            m_record.keepCopy = true;
+            Discard();
+            return false;
+        }
         ok = !copyExists || InPlaceWriter::WriteFrom(m_record.path, m_record.copy, error);
         break;
     case State::MovedAside:

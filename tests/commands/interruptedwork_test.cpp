@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -117,4 +118,28 @@ TEST(InterruptedWork, TheWindowAsksBeforePuttingBackAndNoLeavesTheFile)
         EXPECT_TRUE(InterruptedWork::PutBack(&prompt).isEmpty());
         EXPECT_EQ(prompt.questions.size(), 1);
     }
+}
+
+// A file removed after its rewrite was cut short: the next run says where its old content
+// is kept, once, and keeps that content.
+TEST(InterruptedWork, AFileRemovedSinceIsReportedOnceAndItsOldContentKept)
+{
+    RestorePair pair(true);
+    ASSERT_TRUE(test::RunKilledAt("in-place-piece-written",
+                                  [&] { platform::WriteFileInPlace(pair.file, "new\n"); }));
+    ASSERT_TRUE(QFile::remove(pair.file));
+    ASSERT_TRUE(QFile::remove(pair.dir.filePath(u"second"_s)));
+
+    const QStringList report = InterruptedWork::PutBack();
+    ASSERT_EQ(report.size(), 1);
+    EXPECT_TRUE(report[0].contains(pair.file)) << report[0].toStdString();
+    const QString kept = report[0].mid(report[0].lastIndexOf(u"; it is kept in "_s) + 16);
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << kept.toStdString();
+    EXPECT_EQ(copy.readAll(), QByteArray("current 🙂\n"));
+    // Only the kept content stays; no record is left to be tried again.
+    EXPECT_EQ(Entries(platform::FileJournal::StateFolder() + u"/journal"_s),
+              QStringList{QFileInfo(kept).fileName()});
+    EXPECT_TRUE(InterruptedWork::PutBack().isEmpty());
+    EXPECT_FALSE(QFile::exists(pair.file));
 }
