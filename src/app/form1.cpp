@@ -25,6 +25,7 @@
 #include "settings/optionspersistence.h"
 #include "settings/widgets/combohistory.h"
 #include "settings/widgets/controlstateadapter.h"
+#include "settings/widgets/placementadapter.h"
 #include "shell/kelshelllink.h"
 
 #include <QAction>
@@ -131,13 +132,13 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     ApplyFields(m_state->Restore());
-    TFormPlacement designed = ControlStateAdapter::PlacementOf(this);
+    TFormPlacement designed = PlacementAdapter::PlacementOf(this);
     designed.Width = kDesignedSize.width();
     designed.Height = kDesignedSize.height();
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (const std::optional<TFormPlacement> placement =
             m_state->RestorePlacement(designed, screen ? screen->availableSize() : kDesignedSize))
-        ControlStateAdapter::ApplyPlacement(this, *placement);
+        PlacementAdapter::ApplyPlacement(this, *placement);
     // The interface face of the platform, whatever font the application started with.
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     m_list->Sort(0, true);
@@ -229,7 +230,7 @@ void TForm1::FormClose()
 
 void TForm1::FormDestroy()
 {
-    m_state->StorePlacement(ControlStateAdapter::PlacementOf(this));
+    m_state->StorePlacement(PlacementAdapter::PlacementOf(this));
 }
 
 void TForm1::CreateActions()

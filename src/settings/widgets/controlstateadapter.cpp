@@ -1,7 +1,6 @@
 #include "settings/widgets/controlstateadapter.h"
 
 #include "settings/widgets/combohistory.h"
-#include "settings/widgets/placementadapter.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -19,16 +18,6 @@ void ControlStateAdapter::ApplyHistory(QComboBox *field, const THistoryList &his
     ComboHistory::SetItems(field, history.Items);
     if (showText)
         field->setEditText(history.Text);
-}
-
-TFormPlacement ControlStateAdapter::PlacementOf(const QWidget *window)
-{
-    return PlacementAdapter::PlacementOf(window);
-}
-
-void ControlStateAdapter::ApplyPlacement(QWidget *window, const TFormPlacement &placement)
-{
-    PlacementAdapter::ApplyPlacement(window, placement);
 }
 
 QList<int> ControlStateAdapter::ColumnWidthsOf(const QTreeView *view)

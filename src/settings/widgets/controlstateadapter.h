@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QTreeView;
-class QWidget;
 
 namespace quarrix {
 
@@ -18,9 +17,6 @@ public:
     static THistoryList HistoryOf(const QComboBox *field);
     /// Replaces the field's history; its text too when `showText`.
     static void ApplyHistory(QComboBox *field, const THistoryList &history, bool showText);
-
-    static TFormPlacement PlacementOf(const QWidget *window);
-    static void ApplyPlacement(QWidget *window, const TFormPlacement &placement);
 
     static QList<int> ColumnWidthsOf(const QTreeView *view);
     static void ApplyColumnWidths(QTreeView *view, const QList<int> &widths);
