@@ -7,7 +7,7 @@ namespace quarrix {
 
 bool BackupCopy::Make(const QString &path, QString *error)
 {
-    return platform::CopyFileReplacing(path, PathHelpers::BackupFileName(path), error);
+    return platform::KeepOldContent(path, PathHelpers::BackupFileName(path), error);
 }
 
 } // namespace quarrix

@@ -4,6 +4,7 @@
 #include "core/prompt.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace quarrix {
@@ -16,6 +17,13 @@ enum class FileOutcome
     DoneRowRemoved, ///< processed and counted; the row leaves the list
     Failed,         ///< the file could not be processed; counted as failed
 };
+
+/// What is left of a file's work once its files are written, run on the loop's thread
+/// in list order: fills in the row (a copy, written back on `Done`) and gives the
+/// outcome, with `error` saying why on `Failed`.
+using FileFinish = std::function<FileOutcome(ResultRow &row, QString *error)>;
+/// A file's work that may run on a worker thread beside other files' work.
+using FileWork = std::function<FileFinish()>;
 
 /// One long command's part in the per-file loop: its question and its work on a file.
 class FileJob
@@ -30,6 +38,13 @@ public:
     /// Processes the file the user agreed to. `row` is a copy that is written back when
     /// the outcome is `Done`; `error` says why on `Failed`.
     virtual FileOutcome Process(ResultRow &row, const QString &path, QString *error) = 0;
+
+    /// The work on a file the user agreed to, to run on a worker thread beside other
+    /// files' work while no question is asked; nothing (the default) when the file must
+    /// go through Process in turn. Called on the loop's thread.
+    virtual FileWork ConcurrentWork(const QString &path);
+    /// The paths the work on a file writes besides the file itself (its backup copy).
+    virtual QStringList OtherPathsWritten(const QString &path) const;
 };
 
 /// How the loop reports to its driver; every hook may be left empty.
@@ -61,7 +76,10 @@ struct FileLoopTotals
 /// The per-file loop of the replace and delete commands: walks the rows in order, asks
 /// about each checked one through the prompt (keeping the remembered answer of the run)
 /// and lets the job process the files the user agreed to. A failed file neither ends
-/// the run nor is counted as done.
+/// the run nor is counted as done. While no question is asked, files with concurrent
+/// work are worked on several at once (never two that write the same file or path);
+/// their rows, totals and reports still come in list order, and every file started is
+/// finished before the next question, or the end after a stop.
 class FileLoop
 {
 public:

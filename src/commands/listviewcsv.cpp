@@ -2,6 +2,7 @@
 
 #include "commands/backupcopy.h"
 #include "core/exception.h"
+#include "core/pathhelpers.h"
 #include "core/textcodec.h"
 #include "core/textfile.h"
 
@@ -81,11 +82,11 @@ bool ListViewCsv::WriteListViewCsv(const QList<ResultRow> &rows, const QStringLi
                                    const QString &fileName, bool withHeader, QString *error)
 {
     const QByteArray bytes = Bytes(rows, captions, withHeader);
-    if (QFileInfo::exists(fileName))
-        IgnoreResult(BackupCopy::Make(fileName),
-                     "the user agreed to overwrite the file; its backup copy is a courtesy, so "
-                     "a copy that cannot be made does not stop the export");
-    return TextFile::WriteBytes(fileName, bytes, error);
+    // The user agreed to overwrite the file; its backup copy is a courtesy, so a copy
+    // that cannot be made does not stop the export.
+    const bool backedUp = QFileInfo::exists(fileName) && BackupCopy::Make(fileName);
+    return TextFile::WriteBytes(fileName, bytes, error,
+                                backedUp ? PathHelpers::BackupFileName(fileName) : QString());
 }
 
 } // namespace quarrix

@@ -2,6 +2,11 @@
 
 namespace quarrix {
 
+bool RememberedAnswer::WillAsk(bool promptEnabled) const
+{
+    return promptEnabled && m_value != mrYesToAll && m_value != mrNoToAll;
+}
+
 bool RememberedAnswer::Confirm(Prompt &prompt, const QString &question, bool promptEnabled)
 {
     if (m_value != mrYesToAll && m_value != mrNoToAll) {

@@ -16,6 +16,9 @@ public:
     /// (Yes or Yes to All; any other way of closing the question counts as No).
     bool Confirm(Prompt &prompt, const QString &question, bool promptEnabled);
 
+    /// Whether Confirm would ask (no "to all" answer is held and the prompt is on).
+    bool WillAsk(bool promptEnabled) const;
+
     int Value() const { return m_value; }
 
 private:

@@ -28,13 +28,16 @@ bool ReplaceCommand::PromptEnabled() const
     return m_settings().promptBeforeOverwritingFiles;
 }
 
-FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString *error)
+namespace {
+
+// The backup and the rewrite of one file; reads nothing but its arguments, so it may run
+// on any thread. Nothing for a file that vanished since the search: it has nothing to
+// back up or to change.
+std::optional<ReplaceInFileResult> RewriteFile(const ReplaceSettings &settings, const QString &path)
 {
-    const ReplaceSettings settings = m_settings();
-    // A file that vanished since the search has nothing to back up or to change.
     const auto status = platform::StatusOf(path);
     if (!status || status->isDirectory)
-        return FileOutcome::Skipped;
+        return std::nullopt;
     // The backup is made only once the text is known to change: a file that would stay
     // as it is keeps its backup from an earlier run, the only copy of its older text.
     // Replacing without the safety copy the user asked for would lose the old text for
@@ -45,14 +48,48 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     const auto backUp = [&](QString *backupError) {
         return !backedUp || BackupCopy::Make(path, backupError);
     };
+    return TextReplace::ReplaceInFile(path, settings.searchString, settings.replaceString,
+                                      settings.caseSensitive, backUp,
+                                      backedUp ? PathHelpers::BackupFileName(path) : QString());
+}
+
+} // namespace
+
+FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString *error)
+{
+    const ReplaceSettings settings = m_settings();
     const ReplacePreview change =
         m_rewritten ? TextReplace::PreviewInFile(path, settings.searchString,
                                                  settings.replaceString, settings.caseSensitive)
                     : ReplacePreview();
-    const ReplaceInFileResult result = TextReplace::ReplaceInFile(
-        path, settings.searchString, settings.replaceString, settings.caseSensitive, backUp,
-        backedUp ? PathHelpers::BackupFileName(path) : QString());
-    switch (result.outcome) {
+    return Finish(row, path, RewriteFile(settings, path), change, error);
+}
+
+FileWork ReplaceCommand::ConcurrentWork(const QString &path)
+{
+    if (m_rewritten)
+        return {};
+    return [this, settings = m_settings(), path]() -> FileFinish {
+        return [this, path, result = RewriteFile(settings, path)](ResultRow &row, QString *error) {
+            return Finish(row, path, result, ReplacePreview(), error);
+        };
+    };
+}
+
+QStringList ReplaceCommand::OtherPathsWritten(const QString &path) const
+{
+    if (!m_settings().backupBeforeOverwritingFiles)
+        return {};
+    return {PathHelpers::BackupFileName(path)};
+}
+
+FileOutcome ReplaceCommand::Finish(ResultRow &row, const QString &path,
+                                   const std::optional<ReplaceInFileResult> &result,
+                                   const ReplacePreview &change, QString *error)
+{
+    if (!result)
+        return FileOutcome::Skipped;
+    switch (result->outcome) {
     case ReplaceInFileResult::Unchanged:
         ++m_unchangedFiles;
         return FileOutcome::Skipped;
@@ -67,7 +104,7 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
         break;
     }
     if (error)
-        *error = result.error;
+        *error = result->error;
     return FileOutcome::Failed;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace quarrix {
 
@@ -45,6 +46,11 @@ public:
     QString Question(const QString &path) const override;
     bool PromptEnabled() const override;
     FileOutcome Process(ResultRow &row, const QString &path, QString *error) override;
+    /// The rewrite on a worker thread, with the settings read now; none while rewrites
+    /// are reported, as each is read before it is changed and reported in turn.
+    FileWork ConcurrentWork(const QString &path) override;
+    /// The backup copy, when backups are on.
+    QStringList OtherPathsWritten(const QString &path) const override;
 
     /// "3 file(s) replaced", with " - N file(s) failed" when files failed.
     static QString StatusText(const FileLoopTotals &totals);
@@ -54,6 +60,12 @@ public:
     QString StatusAfterRun(const FileLoopTotals &totals) const;
 
 private:
+    /// The file's row and count once it has been rewritten (or not): `result` is empty
+    /// for a file that vanished.
+    FileOutcome Finish(ResultRow &row, const QString &path,
+                       const std::optional<ReplaceInFileResult> &result,
+                       const ReplacePreview &change, QString *error);
+
     SettingsSource m_settings;
     FileHash m_fileHash;
     Rewritten m_rewritten;

@@ -16,10 +16,16 @@ struct FileStatus
     unsigned int permissions = 0; ///< the permission bits of the mode (07777)
     unsigned int ownerId = 0;
     unsigned int groupId = 0;
+    quint64 deviceId = 0; ///< with `inode`, tells the file apart from every other
+    quint64 inode = 0;
 };
 
 /// The status of a path (links followed), or nothing when it cannot be read.
 std::optional<FileStatus> StatusOf(const QString &path);
+
+/// The folder part of a path ("." for a bare name), where a file's new content or its
+/// further names are made.
+QString FolderOf(const QString &path);
 
 /// Whether the path names an existing directory (links followed).
 inline bool IsDirectory(const QString &path)

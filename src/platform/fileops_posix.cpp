@@ -30,6 +30,8 @@ FileStatus StatusFromStat(const struct stat &st)
     status.permissions = st.st_mode & 07777;
     status.ownerId = st.st_uid;
     status.groupId = st.st_gid;
+    status.deviceId = st.st_dev;
+    status.inode = st.st_ino;
     return status;
 }
 
@@ -52,6 +54,14 @@ bool NewFileCanTakeOwner(const FileStatus &status)
 }
 
 } // namespace
+
+QString FolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return u"."_s;
+    return slash == 0 ? u"/"_s : path.left(slash);
+}
 
 std::optional<FileStatus> StatusOf(const QString &path)
 {

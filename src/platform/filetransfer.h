@@ -18,6 +18,15 @@ namespace quarrix::platform {
 /// whose extended attributes cannot all be set, which could give others more access.
 bool CopyFileReplacing(const QString &source, const QString &target, QString *error = nullptr);
 
+/// Keeps the file's present content under the name `backup` in its folder, replacing
+/// an older file of that name, before WriteFileReplacing(From) gives the file new
+/// content with `backup` as its `copyOfOld`. Where the new content will go to a new
+/// file, the backup is the file's own inode under a further name, which that write never
+/// touches: nothing is copied, and the backup keeps every attribute. Elsewhere, and where
+/// the file system or the owner allows no further name, it is a copy
+/// (CopyFileReplacing), refused as that refuses. The backup lasts a crash on return.
+bool KeepOldContent(const QString &path, const QString &backup, QString *error = nullptr);
+
 /// Gives a file new content in one step: the bytes go to a new file beside it, which
 /// takes the old file's permission bits, extended attributes and, where permitted, its
 /// owner, is flushed to disk and renamed over it. Readers see the old content or the
@@ -25,7 +34,9 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
 /// usual permissions. A file that must keep itself (NeedsRewriteInPlace), whose
 /// attributes a new file could not take, or whose folder this user may not write, is
 /// rewritten in place instead (WriteFileInPlace). `copyOfOld` names a flushed copy of
-/// the old content that already exists (the backup copy), if any.
+/// the old content that already exists (the backup copy), if any; one that is a further
+/// name of the file itself (KeepOldContent) is made a copy of its own before a rewrite
+/// in place.
 bool WriteFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                         const QString &copyOfOld = {});
 

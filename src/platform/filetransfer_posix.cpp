@@ -92,15 +92,6 @@ bool TargetMayBeReplaced(const QString &target, QString *error)
     return true;
 }
 
-// The folder part of a path, as a file's new content must be written beside it.
-QString FolderOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return u"."_s;
-    return slash == 0 ? u"/"_s : path.left(slash);
-}
-
 // Everything of the source but its name: bytes, owner where permitted, mode, extended
 // attributes and times; flushed. The mode follows the bytes (a write by another user
 // than root clears the set-user-ID bit) and the attributes follow the mode, so that an
@@ -216,11 +207,31 @@ PiecesFromOld PiecesOf(const QByteArray &bytes)
     };
 }
 
+bool SameFile(const std::optional<FileStatus> &one, const QString &other)
+{
+    const std::optional<FileStatus> second = StatusOf(other);
+    return one && second && one->deviceId == second->deviceId && one->inode == second->inode;
+}
+
+// Whether new content for the file (of status `old`) goes to a new file renamed over it.
+// A backup that is a further name of the file (KeepOldContent) does not count as a name
+// the file must keep.
+bool RewritesThroughNewFile(const QString &path, FileStatus old, const QString &backup)
+{
+    if (!backup.isEmpty() && old.linkCount > 1 && SameFile(old, backup))
+        --old.linkCount;
+    return !NeedsRewriteInPlace(old) && FolderWritable(FolderOf(path));
+}
+
 // The in-place rewrite reads the old content from the recovery copy, as the file
-// itself is overwritten meanwhile.
+// itself is overwritten meanwhile. A copy that is only a further name of the file
+// would be overwritten with it, so it becomes a file of its own first.
 bool WriteInPlaceFrom(const QString &path, qint64 size, const PiecesFromOld &pieces, QString *error,
                       const QString &copyOfOld)
 {
+    if (!copyOfOld.isEmpty() && SameFile(StatusOf(path), copyOfOld) &&
+        !CopyFileReplacing(path, copyOfOld, error))
+        return false;
     std::optional<FileJournal> record = KeepRecoveryCopy(path, copyOfOld, error);
     if (!record)
         return false;
@@ -251,7 +262,7 @@ bool WriteFileReplacingFrom(const QString &path, qint64 size, const PiecesFromOl
     const QString folder = FolderOf(path);
     // A writable file in a folder this user may not write can still take new content,
     // only not through a new file beside it.
-    if (old && (NeedsRewriteInPlace(*old) || !FolderWritable(folder)))
+    if (old && !RewritesThroughNewFile(path, *old, copyOfOld))
         return WriteInPlaceFrom(path, size, pieces, error, copyOfOld);
     std::optional<NewFile> file = NewFile::Create(folder, error);
     if (!file)
@@ -264,13 +275,24 @@ bool WriteFileReplacingFrom(const QString &path, qint64 size, const PiecesFromOl
         return WriteInPlaceFrom(path, size, pieces, error, copyOfOld);
     }
     FileCalls::KillPoint("new-file-written");
-    return file->Commit(path, error);
+    return file->Commit(path, error, NewFile::FolderFlush::MayDefer);
 }
 
 bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *error,
                       const QString &copyOfOld)
 {
     return WriteInPlaceFrom(path, bytes.size(), PiecesOf(bytes), error, copyOfOld);
+}
+
+bool KeepOldContent(const QString &path, const QString &backup, QString *error)
+{
+    const std::optional<FileStatus> status = StatusOf(path);
+    if (!status || !status->isRegularFile || !RewritesThroughNewFile(path, *status, QString()))
+        return CopyFileReplacing(path, backup, error);
+    if (!TargetMayBeReplaced(backup, error))
+        return false;
+    // A file system or an owner that allows no further name gets a copy instead.
+    return NewFile::LinkReplacing(path, backup) || CopyFileReplacing(path, backup, error);
 }
 
 bool CopyFileReplacing(const QString &source, const QString &target, QString *error)

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/folderflushes.h"
 
 #include <QRandomGenerator>
 #include <cerrno>
@@ -85,6 +86,15 @@ std::optional<NewFile> NewFile::Create(const QString &folder, QString *error)
     return std::nullopt;
 }
 
+bool NewFile::LinkReplacing(const QString &existing, const QString &target, QString *error)
+{
+    const int fd = ::open(EncodePath(existing).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return FailOperation(error, u"open", existing);
+    NewFile file(FolderOf(target), fd, {}, std::nullopt);
+    return file.Commit(target, error);
+}
+
 bool NewFile::LinkTo(const QString &name)
 {
     const QByteArray target = EncodePath(name);
@@ -97,24 +107,30 @@ bool NewFile::LinkTo(const QString &name)
            FileCalls::LinkAt(m_fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0;
 }
 
-bool NewFile::Name(QString *error)
+// Gives the file its hidden temporary name, recorded, without flushing the folder.
+bool NewFile::LinkTemporary(QString *error)
 {
-    if (!m_temporary.isEmpty())
-        return true;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QString temporary = TemporaryName(m_folder);
         std::optional<FileJournal> record = RecordTemporary(temporary);
         if (LinkTo(temporary)) {
             m_temporary = temporary;
             m_record = std::move(record);
-            if (!SyncDirectory(m_folder))
-                return FailOperation(error, u"flush the folder", m_folder);
             return true;
         }
         if (errno != EEXIST)
             return FailOperation(error, u"name a new file in", m_folder);
     }
     return FailOperation(error, u"name a new file in", m_folder);
+}
+
+bool NewFile::Name(QString *error)
+{
+    if (!m_temporary.isEmpty())
+        return true;
+    if (!LinkTemporary(error))
+        return false;
+    return SyncDirectory(m_folder) || FailOperation(error, u"flush the folder", m_folder);
 }
 
 bool NewFile::CloseDescriptor(QString *error)
@@ -124,7 +140,7 @@ bool NewFile::CloseDescriptor(QString *error)
     return true;
 }
 
-bool NewFile::Commit(const QString &target, QString *error)
+bool NewFile::Commit(const QString &target, QString *error, FolderFlush flush)
 {
     if (m_temporary.isEmpty()) {
         // A name that is free is taken at once; linking never replaces a file.
@@ -133,9 +149,12 @@ bool NewFile::Commit(const QString &target, QString *error)
                 ::unlink(EncodePath(target).constData());
                 return false;
             }
-            return SyncDirectory(m_folder) || FailOperation(error, u"flush the folder", m_folder);
+            return FlushFolder(flush, error);
         }
-        if (!Name(error))
+        // The temporary name needs no flush of its own: until the rename below the
+        // target is untouched, and the flush after the rename makes both lasting. A
+        // crash before then leaves the old file, and at most the temporary file.
+        if (!LinkTemporary(error))
             return false;
     }
     FileCalls::KillPoint("new-file-named");
@@ -145,6 +164,15 @@ bool NewFile::Commit(const QString &target, QString *error)
         return FailOperation(error, u"replace", target);
     m_temporary.clear();
     m_record.reset();
+    return FlushFolder(flush, error);
+}
+
+// The file's content was flushed before it took its name, so a crash finds the target
+// whole, old or new, however late its folder is flushed.
+bool NewFile::FlushFolder(FolderFlush flush, QString *error) const
+{
+    if (flush == FolderFlush::MayDefer && FolderFlushes::Defer(m_folder))
+        return true;
     return SyncDirectory(m_folder) || FailOperation(error, u"flush the folder", m_folder);
 }
 
