@@ -6,12 +6,13 @@
 # first.
 #
 # Env: RUNS (default 5), COMPARE_JOBS ("search replace" by default; either alone),
-# REPLACE_FILES (default 10000), REPLACE_RUNS (default RUNS).
+# REPLACE_FILES (default 10000), REPLACE_RUNS (default RUNS), QUARRIX_CLI (the binary to
+# time, default build/bin/quarrix-cli).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$(cd "${1:?usage: compare.sh CORPUS [OUT.md]}" && pwd)
 out=${2:-$root/bench/results/compare.md}
-cli=$root/build/bin/quarrix-cli
+cli=${QUARRIX_CLI:-$root/build/bin/quarrix-cli}
 "$root"/scripts/install-deps.sh hyperfine ripgrep grep time
 mkdir -p "$(dirname "$out")"
 tmp=$(mktemp -d)

@@ -35,6 +35,9 @@ public:
         /// The copy is a file of the user's (the backup copy): it is never removed.
         bool keepCopy = false;
         State state = State::Preparing;
+        /// The copy reserves `path`'s name (a trash entry's information file, made
+        /// before the entry): once `path` exists the work completed, and the copy stays.
+        bool copyReservesPath = false;
     };
 
     FileJournal(FileJournal &&other) noexcept;

@@ -119,8 +119,10 @@ QByteArray BaseOf(const QByteArray &recordFile)
 // Paths may hold any byte but NUL, so NULs part the fields.
 QByteArray Encode(const FileJournal::Record &record)
 {
+    const char *const copyRule =
+        record.keepCopy ? "keep" : (record.copyReservesPath ? "reserves" : "");
     return QByteArray(kMagic) + '\0' + EncodePath(record.path) + '\0' + EncodePath(record.copy) +
-           '\0' + (record.keepCopy ? "keep" : "") + '\0';
+           '\0' + copyRule + '\0';
 }
 
 std::optional<FileJournal::Record> Decode(const QByteArray &bytes, FileJournal::State state)
@@ -129,7 +131,7 @@ std::optional<FileJournal::Record> Decode(const QByteArray &bytes, FileJournal::
     if (fields.size() != 5 || fields[0] != kMagic || fields[1].isEmpty() || fields[2].isEmpty())
         return std::nullopt;
     return FileJournal::Record{AnsiDecode(fields[1]), AnsiDecode(fields[2]), fields[3] == "keep",
-                               state};
+                               state, fields[3] == "reserves"};
 }
 
 bool MakeFolder(const QByteArray &path)
@@ -299,7 +301,11 @@ bool FileJournal::PutBack(QString *error)
 
 void FileJournal::Discard()
 {
-    if (!m_record.keepCopy)
+    struct stat st
+    {};
+    const bool reservationUsed =
+        m_record.copyReservesPath && ::lstat(EncodePath(m_record.path).constData(), &st) == 0;
+    if (!m_record.keepCopy && !reservationUsed)
         FileCalls::Unlink(EncodePath(m_record.copy).constData());
     ::unlink(m_recordFile.constData());
     m_recordFile.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filecalls.h"
+#include "platform/filejournal.h"
 #include "platform/fileops.h"
 
 #include <QByteArray>
@@ -218,6 +219,9 @@ bool MoveNoReplace(const QByteArray &from, const QByteArray &to)
     return false;
 }
 
+// The information file is written down in the journal before it is made, so that a
+// process killed before the move leaves none behind: the next run removes it unless its
+// entry is there (then the move completed). A name another process holds is left alone.
 bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *error)
 {
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
@@ -225,14 +229,20 @@ bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *er
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const QByteArray candidate = CandidateName(name, attempt);
         const QByteArray infoPath = trash.root + "/info/" + candidate + ".trashinfo";
+        const QByteArray target = trash.root + "/files/" + candidate;
+        const std::optional<FileJournal> record = FileJournal::Begin(
+            {.path = AnsiDecode(target), .copy = AnsiDecode(infoPath), .copyReservesPath = true},
+            false);
         const InfoResult created = CreateInfoFile(infoPath, info);
         if (created == InfoResult::NameTaken)
             continue;
         if (created == InfoResult::Failed)
             return FailOperation(error, u"write", AnsiDecode(infoPath));
-        const QByteArray target = trash.root + "/files/" + candidate;
-        if (MoveNoReplace(path, target))
+        FileCalls::KillPoint("trash-info-written");
+        if (MoveNoReplace(path, target)) {
+            FileCalls::KillPoint("trash-moved");
             return true;
+        }
         const int savedErrno = errno;
         ::unlink(infoPath.constData());
         if (savedErrno != EEXIST) {

@@ -1,7 +1,14 @@
 #include "commands/fileloop.h"
+#include "commands/filesinflight.h"
 #include "commands/plainrowlist.h"
+#include "support/tempdir.h"
 
+#include <QFile>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace quarrix;
@@ -54,4 +61,137 @@ TEST(FileLoop, RowsRemovedDuringAQuestionEndTheRunSafely)
     EXPECT_EQ(job.processed, 1);
     EXPECT_EQ(totals.done, 1);
     EXPECT_EQ(rows.Count(), 0);
+}
+
+namespace {
+
+/// Works on files beside each other: the first file's work waits until the last one's
+/// has begun, which only concurrent work lets happen.
+class ConcurrentJob : public FileJob
+{
+public:
+    explicit ConcurrentJob(QString last) : m_last(std::move(last)) {}
+    QString Question(const QString &path) const override { return path; }
+    bool PromptEnabled() const override { return prompt; }
+    FileOutcome Process(ResultRow &, const QString &, QString *) override
+    {
+        return FileOutcome::Failed;
+    }
+    FileWork ConcurrentWork(const QString &path) override
+    {
+        return [this, path]() -> FileFinish {
+            std::unique_lock lock(m_mutex);
+            if (path == m_last) {
+                m_lastBegun = true;
+                m_changed.notify_all();
+            } else if (path == first) {
+                waitedForLast = m_changed.wait_for(lock, std::chrono::seconds(30),
+                                                   [this] { return m_lastBegun; });
+            }
+            return [path](ResultRow &row, QString *) {
+                row.subItems[siHash] = u"done "_s + path;
+                return FileOutcome::Done;
+            };
+        };
+    }
+
+    bool prompt = false;
+    bool waitedForLast = false;
+    QString first;
+
+private:
+    QString m_last;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_lastBegun = false;
+};
+
+/// Answers with the answers given, noting how many files were reported done by then.
+class CountingPrompt : public Prompt
+{
+public:
+    CountingPrompt(std::vector<int> answers, const QStringList &done)
+        : m_answers(std::move(answers)), m_done(done)
+    {}
+    int Ask(const QString &, PromptButtons, PromptIcon) override
+    {
+        doneWhenAsked.push_back(int(m_done.size()));
+        const int answer = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return answer;
+    }
+    std::vector<int> doneWhenAsked;
+
+private:
+    std::vector<int> m_answers;
+    const QStringList &m_done;
+};
+
+PlainRowList RowsNamed(const QStringList &names)
+{
+    QList<ResultRow> list;
+    for (const QString &name : names) {
+        ResultRow row;
+        row.caption = name;
+        row.checked = true;
+        list.append(row);
+    }
+    return PlainRowList(list);
+}
+
+} // namespace
+
+// Without questions the files are worked on together, yet reported and written back in
+// list order; a question waits until every file agreed to before it is reported.
+TEST(FileLoop, FilesAreWorkedOnTogetherAndReportedInListOrder)
+{
+    for (const bool withQuestions : {false, true}) {
+        SCOPED_TRACE(withQuestions ? "Yes, then Yes to All" : "no questions");
+        PlainRowList rows = RowsNamed({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+        ConcurrentJob job(rows.At(3).FullPath());
+        job.first = rows.At(withQuestions ? 1 : 0).FullPath();
+        job.prompt = withQuestions;
+        QStringList done;
+        CountingPrompt prompt({mrYes, mrYesToAll}, done);
+        FileLoopHooks hooks;
+        hooks.fileDone = [&done](const QString &path) {
+            done.append(path);
+        };
+        const FileLoopTotals totals = FileLoop::Run(rows, job, prompt, hooks);
+        EXPECT_TRUE(job.waitedForLast);
+        EXPECT_EQ(totals.done, 4);
+        QStringList expected;
+        for (int i = 0; i < 4; ++i) {
+            expected.append(rows.At(i).FullPath());
+            EXPECT_EQ(rows.At(i).subItems[siHash], u"done "_s + rows.At(i).FullPath());
+        }
+        EXPECT_EQ(done, expected);
+        EXPECT_EQ(prompt.doneWhenAsked,
+                  (withQuestions ? std::vector<int>{0, 1} : std::vector<int>{}));
+    }
+}
+
+// Two names of one file, or a file and its backup name, never have work in flight at
+// once; unrelated files do.
+TEST(FileLoop, WorkOnOneFileUnderTwoNamesIsNeverInFlightTwice)
+{
+    quarrix::test::TempDir dir;
+    const QString file = dir.write(u"x €.txt"_s, "x");
+    const QString otherName = dir.filePath(u"y.txt"_s);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(otherName).constData()),
+              0);
+    const QString plain = dir.write(u"p.txt"_s, "p");
+    const QString backup = dir.write(u"p.~txt"_s, "older p");
+    const QString unrelated = dir.write(u"z.txt"_s, "z");
+
+    FilesInFlight inFlight(4);
+    inFlight.Start({0, {}, file}, FilesInFlight::ClaimsOf(file, {}), [] { return FileFinish(); });
+    inFlight.Start({1, {}, plain}, FilesInFlight::ClaimsOf(plain, {backup}),
+                   [] { return FileFinish(); });
+    EXPECT_FALSE(inFlight.MayStart(FilesInFlight::ClaimsOf(otherName, {})));
+    EXPECT_FALSE(inFlight.MayStart(FilesInFlight::ClaimsOf(backup, {})));
+    EXPECT_TRUE(inFlight.MayStart(FilesInFlight::ClaimsOf(unrelated, {dir.filePath(u"z.~txt"_s)})));
+    EXPECT_EQ(inFlight.TakeOldest().first.path, file);
+    EXPECT_TRUE(inFlight.MayStart(FilesInFlight::ClaimsOf(otherName, {})));
+    EXPECT_EQ(inFlight.TakeOldest().first.path, plain);
 }

@@ -193,9 +193,14 @@ TEST(FaultInjection, TheTrashFallsBackToLinkingAndCleansUpAfterFailures)
         Call call;
         int errorNumber;
         const char *operation;
+        int nth = 1;
     } failures[] = {
-        {"info write", Call::Write, ENOSPC, "write "},   {"info flush", Call::Fsync, EIO, "write "},
-        {"move", Call::RenameNoReplace, EXDEV, "move "}, {"link", Call::Link, EPERM, "move "},
+        // The journal record that lets a later run remove an information file left
+        // without its entry is written first.
+        {"info write", Call::Write, ENOSPC, "write ", 2},
+        {"info flush", Call::Fsync, EIO, "write "},
+        {"move", Call::RenameNoReplace, EXDEV, "move "},
+        {"link", Call::Link, EPERM, "move "},
         {"unlink", Call::Unlink, EPERM, "move "},
     };
     for (const auto &f : failures) {
@@ -205,7 +210,7 @@ TEST(FaultInjection, TheTrashFallsBackToLinkingAndCleansUpAfterFailures)
             // A rename without no-replace support first sends the trash to its fallback.
             if (f.call == Call::Link || f.call == Call::Unlink)
                 FileCalls::FailNth(Call::RenameNoReplace, 1, EINVAL);
-            const InjectedFailure failure(f.call, 1, f.errorNumber);
+            const InjectedFailure failure(f.call, f.nth, f.errorNumber);
             EXPECT_FALSE(MoveToTrash(path, &error));
         }
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(f.operation))) << error.toStdString();

@@ -1,3 +1,4 @@
+#include "platform/fileops.h"
 #include "platform/filetransfer.h"
 #include "support/tempdir.h"
 
@@ -5,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace quarrix::platform;
@@ -53,4 +55,56 @@ TEST(FileTransfer, RemoveFileRemovesOneNameAndRefusesFolders)
     EXPECT_FALSE(RemoveFile(one, &error));
     EXPECT_TRUE(error.startsWith(u"remove "_s + one + u": "_s)) << error.toStdString();
     EXPECT_FALSE(RemoveFile(dir.path()));
+}
+
+namespace {
+
+bool SameInode(const QString &one, const QString &other)
+{
+    const auto a = StatusOf(one);
+    const auto b = StatusOf(other);
+    return a && b && a->deviceId == b->deviceId && a->inode == b->inode;
+}
+
+} // namespace
+
+// The backup of a file that gets a new file is its old inode under a further name; one
+// of a file that must be rewritten in place is a copy of its own, and a further name
+// that a rewrite in place would overwrite becomes one first.
+TEST(FileTransfer, KeptOldContentSurvivesEveryWayOfRewriting)
+{
+    quarrix::test::TempDir dir;
+    const QString path = dir.write(u"a €.txt"_s, "old 🙂\n");
+    const QString backup = dir.write(u"a €.~txt"_s, "older backup\n");
+    ASSERT_TRUE(KeepOldContent(path, backup));
+    EXPECT_TRUE(SameInode(path, backup));
+    ASSERT_TRUE(WriteFileReplacing(path, "new 🙂\n", nullptr, backup));
+    EXPECT_EQ(dir.read(u"a €.txt"_s), QByteArray("new 🙂\n"));
+    EXPECT_EQ(dir.read(u"a €.~txt"_s), QByteArray("old 🙂\n"));
+
+    // Two names: rewritten in place, so the backup must be a copy.
+    const QString linked = dir.write(u"b.txt"_s, "old b\n");
+    const QString other = dir.filePath(u"b other"_s);
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()),
+              0);
+    const QString linkedBackup = dir.filePath(u"b.~txt"_s);
+    ASSERT_TRUE(KeepOldContent(linked, linkedBackup));
+    EXPECT_FALSE(SameInode(linked, linkedBackup));
+    ASSERT_TRUE(WriteFileReplacing(linked, "new b\n", nullptr, linkedBackup));
+    EXPECT_EQ(dir.read(u"b other"_s), QByteArray("new b\n"));
+    EXPECT_EQ(dir.read(u"b.~txt"_s), QByteArray("old b\n"));
+
+    // A further name made between the backup and the rewrite forces the rewrite in
+    // place: the backup that shared the inode is split off first.
+    const QString late = dir.write(u"c.txt"_s, "old c\n");
+    const QString lateBackup = dir.filePath(u"c.~txt"_s);
+    ASSERT_TRUE(KeepOldContent(late, lateBackup));
+    ASSERT_EQ(::link(QFile::encodeName(late).constData(),
+                     QFile::encodeName(dir.filePath(u"c other"_s)).constData()),
+              0);
+    ASSERT_TRUE(WriteFileReplacing(late, "new c\n", nullptr, lateBackup));
+    EXPECT_EQ(dir.read(u"c other"_s), QByteArray("new c\n"));
+    EXPECT_EQ(dir.read(u"c.~txt"_s), QByteArray("old c\n"));
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
 }

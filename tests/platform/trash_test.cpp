@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
+#include "platform/filejournal.h"
 #include "platform/trash.h"
+#include "support/killedchild.h"
 #include "support/scopedenv.h"
 #include "support/tempdir.h"
 
@@ -10,10 +12,12 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+using quarrix::platform::FileJournal;
 using quarrix::platform::MoveToTrash;
 
 namespace {
@@ -169,4 +173,114 @@ TEST(Trash, FileOnAnotherMountGoesToItsTopDirTrash)
     EXPECT_TRUE(info.contains("\nPath=" + QFile::encodeName(QFileInfo(other.path()).fileName()) +
                               '/' + QFile::encodeName(name) + '\n'))
         << info.toStdString();
+}
+
+// A process killed after the trash entry's information file is written but before the
+// file is moved leaves that file to the next run, which removes it; one killed after
+// the move leaves a whole entry, which the next run keeps.
+TEST(Trash, AKilledMoveLeavesNoInformationWithoutItsEntry)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "killed after the move" : "killed before the move");
+        quarrix::test::TempDir dir;
+        const quarrix::test::ScopedEnv data("XDG_DATA_HOME",
+                                            QFile::encodeName(dir.filePath(u"d"_s)));
+        const quarrix::test::ScopedEnv state("QUARRIX_STATE_HOME",
+                                             QFile::encodeName(dir.filePath(u"state"_s)));
+        const QString name = u"f \u20ac \U0001F408.txt"_s;
+        const QString path = dir.write(name, "content\n");
+        ASSERT_TRUE(quarrix::test::RunKilledAt(moved ? "trash-moved" : "trash-info-written",
+                                               [&path] { MoveToTrash(path); }));
+        const QString trash = dir.filePath(u"d/Trash"_s);
+        EXPECT_FALSE(InfoOf(trash, name).isEmpty());
+
+        for (FileJournal &record : FileJournal::Leftovers())
+            EXPECT_TRUE(record.PutBack());
+        EXPECT_EQ(QFileInfo::exists(path), !moved);
+        EXPECT_EQ(QFileInfo::exists(trash + u"/files/"_s + name), moved);
+        EXPECT_EQ(InfoOf(trash, name).isEmpty(), !moved);
+        EXPECT_TRUE(FileJournal::Leftovers().empty());
+    }
+}
+
+namespace {
+
+/// A small file system of its own mounted on a temporary folder, for as long as the
+/// object lives; not mounted where this user may not mount.
+class ScratchMount
+{
+public:
+    ScratchMount() : m_point(m_dir.filePath(u"mnt"_s))
+    {
+        QDir().mkpath(m_point);
+        m_mounted = ::mount("quarrix-test", QFile::encodeName(m_point).constData(), "tmpfs", 0,
+                            "size=1m,mode=0755") == 0;
+    }
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_point).constData(), MNT_DETACH);
+    }
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    const QString &Point() const { return m_point; }
+    const quarrix::test::TempDir &Home() const { return m_dir; }
+
+private:
+    quarrix::test::TempDir m_dir;
+    QString m_point;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// On another mount the shared `$topdir/.Trash/$uid` is used when `.Trash` is a sticky
+// folder, not a link; otherwise the user's own `$topdir/.Trash-$uid`. Path= is relative
+// to the mount's top folder.
+TEST(Trash, FileOnAnotherMountGoesToTheSharedOrItsOwnTopDirTrash)
+{
+    const QString uid = QString::number(::getuid());
+    const struct
+    {
+        const char *setup;
+        QString used; ///< the trash folder, relative to the mount's top
+    } cases[] = {
+        {"none", u".Trash-"_s + uid},
+        {"sticky", u".Trash/"_s + uid},
+        {"not sticky", u".Trash-"_s + uid},
+        {"link to a sticky folder", u".Trash-"_s + uid},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setup);
+        ScratchMount mount;
+        if (!mount.Mounted())
+            GTEST_SKIP() << "this user may not mount a file system";
+        const quarrix::test::ScopedEnv env("XDG_DATA_HOME",
+                                           QFile::encodeName(mount.Home().filePath(u"data"_s)));
+        const QByteArray top = QFile::encodeName(mount.Point());
+        const QByteArray shared = top + "/.Trash";
+        const std::string setup = c.setup;
+        if (setup == "sticky" || setup == "not sticky") {
+            ASSERT_EQ(::mkdir(shared.constData(), 0777), 0);
+            ASSERT_EQ(::chmod(shared.constData(), setup == "sticky" ? 01777 : 0777), 0);
+        } else if (setup == "link to a sticky folder") {
+            ASSERT_EQ(::mkdir((top + "/elsewhere").constData(), 01777), 0);
+            ASSERT_EQ(::chmod((top + "/elsewhere").constData(), 01777), 0);
+            ASSERT_EQ(::symlink("elsewhere", shared.constData()), 0);
+        }
+        const QString name = u"\u732b.txt"_s;
+        QDir().mkpath(mount.Point() + u"/sub"_s);
+        QFile file(mount.Point() + u"/sub/"_s + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QString error;
+        ASSERT_TRUE(MoveToTrash(file.fileName(), &error)) << error.toStdString();
+        const QString trash = mount.Point() + u'/' + c.used;
+        EXPECT_TRUE(QFileInfo::exists(trash + u"/files/"_s + name));
+        EXPECT_TRUE(InfoOf(trash, name).contains("\nPath=sub/%E7%8C%AB.txt\n"))
+            << InfoOf(trash, name).toStdString();
+    }
 }
