@@ -7,6 +7,7 @@
 #include "about/widgets/releasenotesviewer.h"
 #include "app/form2.h"
 #include "app/mainaboutdialog.h"
+#include "app/updatechecksettings.h"
 #include "commands/deletecommand.h"
 #include "commands/mainwindowstate.h"
 #include "commands/modelrowlist.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(QWidget *parent)
     m_about->SetBoxRunner([this](const TAboutBoxContent &content) {
         return TKelAboutBox::Run(content, m_documentOpener, *m_prompt);
     });
+    m_updateCommand = new TUpdateCommand(this);
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -363,7 +365,7 @@ void TForm1::ConnectSignals()
         connect(options, &QAction::triggered, this, &TForm1::OptionsToolButtonClick);
     for (QAction *about : {m_aboutTool, m_aboutMenu})
         connect(about, &QAction::triggered, this, &TForm1::AboutToolButtonClick);
-    connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);
+    connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(m_releaseNotes, &QAction::triggered, this, &TForm1::ReleaseNotes1Click);
     connect(m_browse, &QToolButton::clicked, this, &TForm1::SearchDirectorySpeedButtonClick);
     connect(m_removeDirectory, &QAction::triggered, this, &TForm1::Removedirectoryfromlist1Click);
@@ -636,6 +638,13 @@ void TForm1::ReleaseNotes1Click()
     const QString notes = ReleaseNotesFile(m_about->VersionFile());
     if (!notes.isEmpty())
         OpenReleaseNotes(notes, m_documentOpener, this);
+}
+
+void TForm1::CheckforUpdates1Click()
+{
+    m_updateCommand->Run(
+        MainUpdateCheckSettings(*m_store, m_options, m_about->ExtractVersion(false)), *m_prompt,
+        m_documentOpener);
 }
 
 void TForm1::AboutToolButtonClick()

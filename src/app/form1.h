@@ -33,6 +33,7 @@ class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
 class TSearchCommand;
+class TUpdateCommand;
 
 /// The main window: the tool bar, the four input fields with their histories, the two
 /// switches, the result list, the progress bar and the status line, and the search
@@ -110,6 +111,10 @@ public:
     void ReleaseNotes1Click();
     /// Shows the About box.
     void AboutToolButtonClick();
+    /// Checks for a newer version at the configured addresses; the window stays
+    /// responsive meanwhile, and a second check while one runs is refused.
+    void CheckforUpdates1Click();
+    TUpdateCommand &UpdateCommand() { return *m_updateCommand; }
     /// Shows the Options dialog; OK applies and stores its options, Cancel reloads the
     /// stored ones and applies them again.
     void OptionsToolButtonClick();
@@ -124,8 +129,6 @@ public:
 
 signals:
     void SearchFinished();
-    /// The Check for Updates command, wired by the application.
-    void CheckForUpdatesRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TKelAboutDialog> m_about;
     std::unique_ptr<TSearchCommand> m_searchCommand;
+    TUpdateCommand *m_updateCommand = nullptr; ///< a child of the window
     QElapsedTimer m_searchTimer;
     QElapsedTimer m_sinceYield;
     QTimer m_walkStatusTimer;
