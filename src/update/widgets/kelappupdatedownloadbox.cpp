@@ -192,6 +192,15 @@ void TKelAppUpdateDownloadBox::CancelButtonClick()
         Conclude(*std::exchange(m_pendingEnd, std::nullopt));
 }
 
+void TKelAppUpdateDownloadBox::reject()
+{
+    // While the transfer runs the window only goes when the download ends.
+    if (m_cancel->isEnabled())
+        CancelButtonClick();
+    else
+        QDialog::reject();
+}
+
 void TKelAppUpdateDownloadBox::DownloadEnded(TUpdateDownloadOutcome outcome, const QString &path,
                                              const QString &text)
 {

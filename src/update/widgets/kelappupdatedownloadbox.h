@@ -59,6 +59,9 @@ public:
     /// `seconds` whole seconds of transfer.
     void ShowTimes(qint64 seconds);
 
+    /// Escape and the window's close button ask as Cancel does while the transfer runs.
+    void reject() override;
+
 signals:
     /// The end of the download, after its message; the path exists only when verified.
     void Finished(quarrix::TUpdateDownloadOutcome outcome, const QString &path);

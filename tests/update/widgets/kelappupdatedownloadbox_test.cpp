@@ -100,3 +100,31 @@ TEST_F(BoxFixture, ARefusalIsShownAndLeavesNoFile)
     EXPECT_EQ(prompt.questions, QStringList{u"Failed: 404 Not Found"_s});
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
+
+// Through a proxy the status names it; closing the window mid-transfer asks as Cancel
+// does, and No lets the download go on to its end.
+TEST_F(BoxFixture, TheStatusNamesTheProxyAndClosingAsksFirst)
+{
+    LocalHttpServer proxy;
+    const QByteArray body(2 * 1024 * 1024, 'p');
+    proxy.Serve(u"/dl/Setup.exe"_s, body);
+    const QString port = QString::number(proxy.Port());
+    client.SetProxy(u"127.0.0.1"_s, port);
+    box.SetProxy(u"127.0.0.1"_s, port);
+    prompt = ScriptedPrompt({mrNo});
+    bool closeOnce = true;
+    QObject::connect(box.ProgressBar1(), &QProgressBar::valueChanged, &box, [&](int value) {
+        if (value > 0 && std::exchange(closeOnce, false)) {
+            box.close();
+            EXPECT_TRUE(box.isVisible()) << "the download goes on";
+        }
+    });
+    // The proxy is the local server: the name below is never resolved.
+    ASSERT_EQ(Run(u"http://updates.invalid/dl/Setup.exe"_s, body),
+              TUpdateDownloadOutcome::Verified);
+    EXPECT_EQ(box.StatusLabel()->text(),
+              u"Downloading file using proxy server (127.0.0.1:"_s + port + u')');
+    EXPECT_EQ(prompt.questions, (QStringList{TKelAppUpdateDownloadBox::CancelQuestionText(),
+                                             TKelAppUpdateDownloadBox::WillCloseText()}));
+    EXPECT_FALSE(box.isVisible());
+}
