@@ -61,6 +61,7 @@ struct UpdateFixture : ::testing::Test
         settings.Version = u"1.02.17"_s;
         return command.Run(settings, prompt, [this](const QUrl &url) {
             opened.append(url);
+            windowShownAtOpen = window.isVisible();
             return true;
         });
     }
@@ -109,6 +110,7 @@ struct UpdateFixture : ::testing::Test
     LocalHttpServer server;
     ScriptedPrompt prompt;
     QList<QUrl> opened;
+    bool windowShownAtOpen = false;
     TUpdateCommand command{&window};
 };
 
@@ -152,8 +154,8 @@ TEST_F(UpdateFixture, AVerifiedDownloadClosesTheWindowAndOpensTheInstaller)
     QFile file(installer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kInstaller);
-    EXPECT_FALSE(window.isVisible()) << "the main window closes before the installer opens";
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(installer)});
+    EXPECT_FALSE(windowShownAtOpen) << "the main window closes before the installer opens";
 }
 
 TEST_F(UpdateFixture, ACancelledOrCorruptedDownloadLeavesNoFile)
