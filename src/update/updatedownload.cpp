@@ -72,11 +72,9 @@ void TUpdateDownload::Begin(const QString &address)
         return Finish(TUpdateDownloadOutcome::Corrupted, CorruptedText());
     if (m_cancelled)
         return Finish(TUpdateDownloadOutcome::Cancelled);
-    if (!OpenTarget())
-        return;
     if (kind == TUpdateSourceKind::WebAddress)
-        StartGet(address);
-    else
+        return QuerySize(address);
+    if (OpenTarget())
         StartCopy(address);
 }
 
@@ -90,12 +88,28 @@ bool TUpdateDownload::OpenTarget()
     return false;
 }
 
+void TUpdateDownload::QuerySize(const QString &address)
+{
+    m_reply = m_client.Head(QUrl(address));
+    connect(m_reply, &QNetworkReply::finished, this, [this, address] { SizeQueried(address); });
+}
+
+void TUpdateDownload::SizeQueried(const QString &address)
+{
+    // A refused or failed size query ends the download with its error before any file
+    // exists.
+    if (EndedByReply())
+        return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!OpenTarget())
+        return;
+    TakeSize(DownloadMaximum(length.isValid() ? length.toLongLong() : -1));
+    StartGet(address);
+}
+
 void TUpdateDownload::StartGet(const QString &address)
 {
     m_reply = m_client.Get(QUrl(address));
-    // The length the server announces is the maximum: one request answers the size and
-    // brings the file, and a server that refuses other methods still serves it.
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &TUpdateDownload::TakeReplySize);
     connect(m_reply, &QNetworkReply::readyRead, this, &TUpdateDownload::ReadAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &TUpdateDownload::TransferEnded);
 }
@@ -125,27 +139,14 @@ void TUpdateDownload::CopyNextBlock()
 
 void TUpdateDownload::TakeSize(qint64 maximum)
 {
-    if (m_maximum >= 0)
-        return;
     m_maximum = maximum;
     emit SizeKnown(m_maximum);
-}
-
-void TUpdateDownload::TakeReplySize()
-{
-    // A redirect or a refusal carries no length of the file.
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status >= 300)
-        return;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    TakeSize(DownloadMaximum(length.isValid() ? length.toLongLong() : -1));
 }
 
 void TUpdateDownload::ReadAvailable()
 {
     if (m_cancelled || !TUpdateHttpClient::ErrorStatus(*m_reply).isEmpty())
         return;
-    TakeReplySize();
     Receive(m_reply->readAll());
 }
 
@@ -168,17 +169,27 @@ void TUpdateDownload::Cancel()
         m_reply->abort();
 }
 
-void TUpdateDownload::TransferEnded()
+bool TUpdateDownload::EndedByReply()
 {
     m_reply->deleteLater();
-    if (m_cancelled)
-        return Finish(TUpdateDownloadOutcome::Cancelled);
-    if (m_reply->error() != QNetworkReply::NoError) {
-        const QString status = TUpdateHttpClient::ErrorStatus(*m_reply);
-        if (!status.isEmpty())
-            return Finish(TUpdateDownloadOutcome::HttpError, FailedStatusText(status));
-        return Finish(TUpdateDownloadOutcome::Failed, TUpdateHttpClient::FailureText(*m_reply));
+    if (m_cancelled) {
+        Finish(TUpdateDownloadOutcome::Cancelled);
+        return true;
     }
+    if (m_reply->error() == QNetworkReply::NoError)
+        return false;
+    const QString status = TUpdateHttpClient::ErrorStatus(*m_reply);
+    if (status.isEmpty())
+        Finish(TUpdateDownloadOutcome::Failed, TUpdateHttpClient::FailureText(*m_reply));
+    else
+        Finish(TUpdateDownloadOutcome::HttpError, FailedStatusText(status));
+    return true;
+}
+
+void TUpdateDownload::TransferEnded()
+{
+    if (EndedByReply())
+        return;
     ReadAvailable();
     Verify();
 }

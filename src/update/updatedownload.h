@@ -33,7 +33,8 @@ enum class TUpdateDownloadOutcome
 /// temporary name beside the target and takes the final name only after the check, so an
 /// existing file of that name is never half replaced and a failed, refused or cancelled
 /// download leaves no file behind. Everything runs on the event loop; a network path is
-/// copied one block at a time so the window stays responsive.
+/// copied one block at a time so the window stays responsive. A web address is asked for
+/// its size (a HEAD request) before anything is created or fetched.
 class TUpdateDownload : public QObject
 {
     Q_OBJECT
@@ -58,7 +59,8 @@ public:
 
 signals:
     /// The progress maximum, once known and before any progress: the length the server
-    /// announces (4,194,304 when it gives none) or the size of the network path's file.
+    /// announces to the size query (4,194,304 when it gives none) or the size of the
+    /// network path's file.
     void SizeKnown(qint64 maximum);
     /// Bytes received so far against the progress maximum.
     void Progress(qint64 received, qint64 maximum);
@@ -69,13 +71,16 @@ signals:
 private:
     void Begin(const QString &address);
     bool OpenTarget();
+    void QuerySize(const QString &address);
+    void SizeQueried(const QString &address);
     void StartGet(const QString &address);
     void StartCopy(const QString &path);
     void CopyNextBlock();
     void TakeSize(qint64 maximum);
-    void TakeReplySize();
     void ReadAvailable();
     void Receive(const QByteArray &chunk);
+    /// Ends the download when the finished reply was cancelled or failed; true when it did.
+    bool EndedByReply();
     void TransferEnded();
     void Verify();
     void Finish(TUpdateDownloadOutcome outcome, const QString &text = {});

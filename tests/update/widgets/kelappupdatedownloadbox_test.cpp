@@ -91,6 +91,8 @@ TEST_F(BoxFixture, ANetworkPathIsCopiedInBlocksWithProgress)
     EXPECT_EQ(folder.read(u"Setup.exe"_s), body);
 }
 
+// The size query is refused: the error is told before the window, which waits for the
+// size, shows anything of a transfer.
 TEST_F(BoxFixture, ARefusalIsShownAndLeavesNoFile)
 {
     LocalHttpServer server;
@@ -99,6 +101,8 @@ TEST_F(BoxFixture, ARefusalIsShownAndLeavesNoFile)
     EXPECT_EQ(box.StatusLabel()->text(), u"Failed: 404 Not Found"_s);
     EXPECT_EQ(prompt.questions, QStringList{u"Failed: 404 Not Found"_s});
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(box.TransferLabel()->text(), u"0 KB of 0 KB"_s) << "no size came to show";
+    EXPECT_EQ(server.RequestMethods(), QList<QByteArray>{"HEAD"});
 }
 
 // Through a proxy the status names it; closing the window mid-transfer asks as Cancel
@@ -124,6 +128,9 @@ TEST_F(BoxFixture, TheStatusNamesTheProxyAndClosingAsksFirst)
               TUpdateDownloadOutcome::Verified);
     EXPECT_EQ(box.StatusLabel()->text(),
               u"Downloading file using proxy server (127.0.0.1:"_s + port + u')');
+    const QList<QByteArray> viaProxy(2, "http://updates.invalid/dl/Setup.exe");
+    EXPECT_EQ(proxy.RequestTargets(), viaProxy) << "the size query goes through it too";
+    EXPECT_EQ(proxy.RequestMethods(), (QList<QByteArray>{"HEAD", "GET"}));
     EXPECT_EQ(prompt.questions, (QStringList{TKelAppUpdateDownloadBox::CancelQuestionText(),
                                              TKelAppUpdateDownloadBox::WillCloseText()}));
     EXPECT_FALSE(box.isVisible());
