@@ -1,16 +1,35 @@
 #include "update/widgets/updatecommand.h"
 
 #include "core/prompt.h"
+#include "core/widgets/systemfallbackfont.h"
 #include "update/downloadfolder.h"
 #include "update/widgets/kelappupdatedownloadbox.h"
 #include "update/widgets/kelappupdatenotifybox.h"
 
+#include <QPlainTextEdit>
 #include <QUrl>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace quarrix {
+namespace {
+
+// The notice and the download window are shown larger than the main window, in these
+// faces where they are installed.
+constexpr int kFontPixelSize = 15;
+
+QFont InterfaceFont()
+{
+    return SystemFallbackFont(u"Segoe UI"_s, TSystemFace::Interface, kFontPixelSize);
+}
+
+QFont ReleaseNotesFont()
+{
+    return SystemFallbackFont(u"Calibri"_s, TSystemFace::Text, kFontPixelSize);
+}
+
+} // namespace
 
 QString TUpdateCommand::AlreadyRunningText()
 {
@@ -61,6 +80,8 @@ void TUpdateCommand::CheckFinished(const TUpdateCheckResult &result)
         return End();
     m_notify = new TKelAppUpdateNotifyBox(result.Entry, result.ReleaseNotes, m_opener, m_window);
     m_notify->setAttribute(Qt::WA_DeleteOnClose);
+    m_notify->setFont(InterfaceFont());
+    m_notify->ReadmeMemo()->setFont(ReleaseNotesFont());
     connect(m_notify, &TKelAppUpdateNotifyBox::DownloadRequested, this,
             &TUpdateCommand::StartDownload);
     connect(m_notify, &QDialog::finished, this, &TUpdateCommand::NotifyClosed);
@@ -77,6 +98,7 @@ void TUpdateCommand::NotifyClosed()
 void TUpdateCommand::StartDownload(const TUpdateListEntry &entry)
 {
     m_download = new TKelAppUpdateDownloadBox(m_checker->HttpClient(), *m_prompt, m_window);
+    m_download->setFont(InterfaceFont());
     m_download->SetFileSizeUnit(TKelAppUpdateFileSizeUnit::KiloBytes);
     m_download->SetProxy(m_settings.ProxyAddress, m_settings.ProxyPort);
     connect(m_download, &TKelAppUpdateDownloadBox::Finished, this,

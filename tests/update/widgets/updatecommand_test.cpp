@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -32,6 +33,12 @@ const QByteArray kInstaller = QByteArray(100'000, 'x') + "installer";
 QString Sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The named face where this system has it, else the platform's font of that kind.
+QString FaceOr(const QString &named, QFontDatabase::SystemFont platform)
+{
+    return QFontDatabase::hasFamily(named) ? named : QFontDatabase::systemFont(platform).family();
 }
 
 // A main window stand-in, a local server publishing version 1.10.00 and a check of
@@ -90,6 +97,7 @@ struct UpdateFixture : ::testing::Test
             if (onProgress && box->CancelButton()->isEnabled())
                 onProgress(*box);
         });
+        downloadFont = box->font();
         QObject::connect(box, &TKelAppUpdateDownloadBox::Finished, box, [box, &texts] {
             texts = {box->FileLabel()->text(), box->StatusLabel()->text(),
                      box->TransferLabel()->text()};
@@ -111,6 +119,7 @@ struct UpdateFixture : ::testing::Test
     ScriptedPrompt prompt;
     QList<QUrl> opened;
     bool windowShownAtOpen = false;
+    QFont downloadFont;
     TUpdateCommand command{&window};
 };
 
@@ -131,6 +140,12 @@ TEST_F(UpdateFixture, ANewerVersionShowsTheNoticeWithTheNotes)
     EXPECT_TRUE(notice->DownloadButton()->isEnabled());
     EXPECT_EQ(notice->OpenWebPageButton()->text(), u"Open Web Page"_s);
     EXPECT_EQ(notice->OKButton()->text(), u"OK"_s);
+    const QFont font = notice->font();
+    const QFont notes = notice->ReadmeMemo()->font();
+    EXPECT_EQ(font.pixelSize(), 15);
+    EXPECT_EQ(notes.pixelSize(), 15);
+    EXPECT_EQ(font.family(), FaceOr(u"Segoe UI"_s, QFontDatabase::GeneralFont));
+    EXPECT_EQ(notes.family(), FaceOr(u"Calibri"_s, QFontDatabase::FixedFont));
 
     notice->OpenWebPageButton()->click();
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://example.org/new/"_s)});
@@ -156,6 +171,8 @@ TEST_F(UpdateFixture, AVerifiedDownloadClosesTheWindowAndOpensTheInstaller)
     EXPECT_EQ(file.readAll(), kInstaller);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(installer)});
     EXPECT_FALSE(windowShownAtOpen) << "the main window closes before the installer opens";
+    EXPECT_EQ(downloadFont.pixelSize(), 15);
+    EXPECT_EQ(downloadFont.family(), FaceOr(u"Segoe UI"_s, QFontDatabase::GeneralFont));
 }
 
 TEST_F(UpdateFixture, ACancelledOrCorruptedDownloadLeavesNoFile)
