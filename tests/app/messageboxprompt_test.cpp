@@ -36,12 +36,19 @@ public:
     }
 
     QStringList questions;
+    int stuck = 0;
 
 private:
     void AnswerShownBox()
     {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == m_answered || m_script.isEmpty())
+        if (box && box->isVisible() && box == m_answered) {
+            // The box ignored its answer: closed here, so the test fails instead of hanging.
+            ++stuck;
+            box->done(QMessageBox::NoButton);
+            return;
+        }
+        if (!box || !box->isVisible() || m_script.isEmpty())
             return;
         m_answered = box;
         questions << box->text();
@@ -119,6 +126,7 @@ TEST(MessageBoxPromptTest, EachAnswerOfTheBoxReachesTheLoop)
         EXPECT_EQ(totals.done, c.processed.size());
         ASSERT_EQ(answerer.questions.size(), c.questions);
         EXPECT_EQ(answerer.questions[0], u"Process /data/a?"_s);
+        EXPECT_EQ(answerer.stuck, 0);
     }
 }
 
@@ -140,6 +148,7 @@ TEST(MessageBoxPromptTest, EscapeGivesNoOrCancelAsTheBoxOffers)
     for (const Case &c : cases) {
         BoxAnswerer answerer({PressEscape{}});
         EXPECT_EQ(prompt.Ask(u"Go on?"_s, c.buttons), c.result) << int(c.buttons.toInt());
+        EXPECT_EQ(answerer.stuck, 0);
     }
 }
 
