@@ -17,7 +17,7 @@ namespace {
 // name that is not valid UTF-8 keeps its bytes.
 QString LocalPathOf(const QUrl &url)
 {
-    if (!url.isLocalFile() || !url.host().isEmpty())
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == u"localhost"_s))
         return {};
     return platform::AnsiDecode(
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
