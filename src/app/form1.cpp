@@ -5,8 +5,11 @@
 #include "about/widgets/desktopopener.h"
 #include "about/widgets/kelaboutbox.h"
 #include "about/widgets/releasenotesviewer.h"
+#include "app/editingkeyguard.h"
+#include "app/filedrophandler.h"
 #include "app/form2.h"
 #include "app/mainaboutdialog.h"
+#include "app/shortcutresolver.h"
 #include "app/updatechecksettings.h"
 #include "commands/deletecommand.h"
 #include "commands/mainwindowstate.h"
@@ -15,7 +18,6 @@
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
 #include "core/exception.h"
-#include "core/pathhelpers.h"
 #include "core/widgets/messageboxprompt.h"
 #include "editor/widgets/form3.h"
 #include "listview/resultcolumns.h"
@@ -27,7 +29,7 @@
 #include "settings/widgets/combohistory.h"
 #include "settings/widgets/controlstateadapter.h"
 #include "settings/widgets/placementadapter.h"
-#include "shell/kelshelllink.h"
+#include "shell/widgets/kelfiledrag.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +74,7 @@ TForm1::TForm1(QWidget *parent)
       m_finder(std::make_unique<TKelFileFind>()), m_about(std::make_unique<TKelAboutDialog>())
 {
     setWindowTitle(u"Quarrix"_s);
+    setWindowIcon(QIcon(u":/icons/quarrix.svg"_s));
     resize(kDesignedSize);
     m_store->SetRootKey(hkCurrentUser);
     m_store->SetKey(ProgramStoreKey());
@@ -115,6 +119,10 @@ TForm1::TForm1(QWidget *parent)
     m_walkStatusTimer.setInterval(kWalkStatusIntervalMs);
     connect(&m_walkStatusTimer, &QTimer::timeout, this, &TForm1::ShowWalkedDirectory);
 
+    m_fileDrag = new TKelFileDrag(this);
+    m_fileDrag->SetOnDrop([this](TKelFileDrag *drag, int, int) {
+        FileDropHandler::Drop(*drag, m_directory, *m_prompt);
+    });
     ConnectSignals();
     qApp->installEventFilter(this);
     FormCreate();
@@ -330,6 +338,9 @@ QGridLayout *TForm1::CreateFields(QWidget *parent)
     m_browse->setText(u"..."_s);
     m_browse->setToolTip(u"Browse"_s);
     grid->addWidget(m_browse, 0, 2);
+    // The browse button belongs to the directory field, so Tab reaches it next.
+    setTabOrder(m_directory, m_browse);
+    setTabOrder(m_browse, m_mask);
 
     m_directoryMenu = new QMenu(this);
     m_directoryMenu->addAction(m_removeDirectory);
@@ -656,23 +667,11 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
 {
     if (parameters.isEmpty())
         return false;
-    QString text = parameters.join(u' ');
-    if (PathHelpers::ExtractFileExt(text).toLower() == u".lnk"_s) {
-        // A shortcut stands for its target, taken as the shortcut names it. One that
-        // cannot be read is reported, and the program starts without a search.
-        TKelShellLink link;
-        link.SetFileName(text);
-        try {
-            link.Read();
-        } catch (const EKelShellLink &error) {
-            m_prompt->Ask(text + u"\n"_s + error.Message(), PromptButton::Ok, PromptIcon::Warning);
-            return false;
-        }
-        text = link.Target();
-    }
-    if (!platform::IsDirectory(text))
+    // A shortcut that cannot be read is reported, and the program starts without a search.
+    const std::optional<QString> text = ShortcutResolver::Resolve(parameters.join(u' '), *m_prompt);
+    if (!text || !platform::IsDirectory(*text))
         return false;
-    m_directory->setEditText(text);
+    m_directory->setEditText(*text);
     m_searchString->setEditText(QString());
     m_mask->setEditText(u"*.*"_s);
     m_replaceString->setEditText(QString());
@@ -725,6 +724,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         SearchToolButtonClick();
         return true;
     }
+    if (EditingKeyGuard::ClaimsKey(this, watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -29,6 +29,7 @@ namespace quarrix {
 class TForm2;
 class TKelAboutDialog;
 class TForm3;
+class TKelFileDrag;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
@@ -80,6 +81,7 @@ public:
     TForm2 *Form2() const { return m_form2; }
     TKelAboutDialog &KelAboutDialog1() { return *m_about; }
     TForm3 *Form3() const { return m_form3.get(); }
+    TKelFileDrag *KelFileDrag1() const { return m_fileDrag; }
 
     /// Reads the options from the store and applies them (at start and after Cancel).
     void LoadOptionsFromRegistry();
@@ -189,6 +191,7 @@ private:
     TKelListView *m_list = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
+    TKelFileDrag *m_fileDrag = nullptr;
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;

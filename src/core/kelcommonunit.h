@@ -18,6 +18,8 @@ QString GroupedNumber(qint64 value, QStringView separator);
 /// rows' mode), 3 megabytes, 4 gigabytes. Divisions truncate; the number is grouped by
 /// threes with the locale's thousands separator. Any other mode gives an empty text.
 QString SizeText(qint64 size, int mode, const QLocale &locale);
+/// The size mode of the result list's Size column.
+inline constexpr int kResultListSizeMode = 2;
 /// Size text with the given thousands separator.
 QString SizeText(qint64 size, int mode, QStringView separator);
 /// Size text with the user's locale.
