@@ -24,6 +24,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace quarrix {
 
+namespace {
+
+// A long command walks the rows by their places while it yields to the window, so rows
+// may not be removed or replaced under it.
+constexpr PopupCommands kRowChangingCommands =
+    PopupCommand::Restore | PopupCommand::Delete | PopupCommand::Clear;
+
+} // namespace
+
 ResultListPopup::ResultListPopup(TForm1 &form)
     : QObject(&form), m_form(form), m_list(*form.KelListView1()), m_menu(new QMenu(&form)),
       m_saveFileChooser([&form](const QString &initialFolder) {
@@ -90,8 +99,9 @@ void ResultListPopup::PopupMenu1Popup()
     QList<ResultRow> selected;
     for (const int row : m_list.SelectedRows())
         selected.append(m_list.Items().RowAt(row));
-    const PopupCommands enabled =
-        PopupMenuRule::EnabledCommands(m_list.Items().RowCount(), selected);
+    PopupCommands enabled = PopupMenuRule::EnabledCommands(m_list.Items().RowCount(), selected);
+    if (m_form.Processing())
+        enabled &= ~kRowChangingCommands;
     for (const auto &[command, item] : m_items)
         item->setEnabled(enabled.testFlag(command));
 }
@@ -124,7 +134,7 @@ void ResultListPopup::Edit1Click()
 void ResultListPopup::Restore1Click()
 {
     const int row = SelectedRow();
-    if (row < 0)
+    if (row < 0 || m_form.Processing())
         return;
     ModelRowList rows(m_list.Items());
     IgnoreResult(FileRestore::RestoreRow(rows, row, m_form.WindowPrompt(),
@@ -145,7 +155,7 @@ void ResultListPopup::RefreshCells(ResultRow &row) const
 void ResultListPopup::Delete1Click()
 {
     const int row = SelectedRow();
-    if (row < 0)
+    if (row < 0 || m_form.Processing())
         return;
     ModelRowList rows(m_list.Items());
     DeleteSettings settings;
@@ -163,6 +173,8 @@ void ResultListPopup::Explore1Click()
 
 void ResultListPopup::Clear1Click()
 {
+    if (m_form.Processing())
+        return;
     m_list.Items().Clear();
     m_form.ReplaceToolButton()->setEnabled(false);
     m_form.DeleteToolButton()->setEnabled(false);

@@ -318,6 +318,52 @@ TEST_F(PopupFixture, PropertiesExploreDoubleClickAndEnterActOnTheSelectedFile)
     EXPECT_EQ(properties.last().first().toString(), dir.filePath(u"a.txt"_s));
 }
 
+// Runs a step at the first question, as a user acting on the window while a long
+// command waits for the answer, and answers it No; any later question gets Yes.
+class StepPrompt : public Prompt
+{
+public:
+    explicit StepPrompt(std::function<void()> step) : m_step(std::move(step)) {}
+    int Ask(const QString &, PromptButtons, PromptIcon) override
+    {
+        if (!m_step)
+            return mrYes;
+        std::exchange(m_step, nullptr)();
+        return mrNo;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+TEST_F(PopupFixture, RowsCannotBeRemovedUnderARunningCommand)
+{
+    for (const QString &name : {u"a.txt"_s, u"b.txt"_s})
+        dir.write(name, "x");
+    dir.write(u"b.~txt"_s, "backup");
+    List({u"a.txt"_s, u"b.txt"_s});
+    Select({1});
+    OpenMenu();
+    StepPrompt during([this] {
+        OpenMenu();
+        for (const C command : {C::Restore, C::Delete, C::Clear})
+            EXPECT_FALSE(Item(command)->isEnabled()) << Item(command)->objectName().toStdString();
+        EXPECT_TRUE(Item(C::CopyLocation)->isEnabled());
+        Popup().Delete1Click();
+        Popup().Restore1Click();
+        Popup().Clear1Click();
+    });
+    form.SetPrompt(&during);
+    form.Options().PromptBeforeDeletingFiles = true;
+    Rows().SetChecked(0, true);
+    form.DeleteToolButtonClick();
+    EXPECT_EQ(Rows().RowCount(), 2);
+    EXPECT_EQ(dir.read(u"b.txt"_s), "x");
+    EXPECT_EQ(dir.read(u"b.~txt"_s), "backup");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"a.txt"_s)));
+    form.SetPrompt(&prompt);
+}
+
 TEST_F(PopupFixture, EnterOnAnEmptyListSearchesOnce)
 {
     dir.write(u"a.txt"_s, "a");

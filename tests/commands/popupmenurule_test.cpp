@@ -1,7 +1,11 @@
 #include "commands/popupmenurule.h"
+#include "platform/codepage.h"
 #include "support/tempdir.h"
 
+#include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace quarrix;
@@ -48,6 +52,10 @@ struct PopupMenuRuleTest : ::testing::Test
         dir.write(u"kept.~txt"_s, "old");
         dir.write(u"gone.~txt"_s, "old");
         dir.mkdir(u"folder"_s);
+        // A name that is not UTF-8, with its backup.
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const char *name : {"/caf\xe9.txt", "/caf\xe9.~txt"})
+            EXPECT_EQ(::close(::open((folder + name).constData(), O_WRONLY | O_CREAT, 0600)), 0);
     }
 
     ResultRow Row(const QString &name, bool checked = false, const QString &location = {}) const
@@ -91,6 +99,11 @@ TEST_F(PopupMenuRuleTest, EnabledCommandsFollowTheSelectionAndTheFilesOnDisk)
          3,
          {Row(u"gone.txt"_s)},
          kListCommands | C::CopyLocation | C::Check | C::Restore | C::Explore},
+        {"a name in bytes that are not UTF-8",
+         3,
+         {Row(platform::AnsiDecode("caf\xe9.txt"))},
+         kListCommands | C::CopyLocation | C::Check | C::Properties | C::Edit | C::Delete |
+             C::Restore | C::Explore},
         {"a folder in place of the file",
          3,
          {Row(u"folder"_s)},
