@@ -66,11 +66,12 @@ struct PopupFixture : ::testing::Test
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    // Opens the popup menu as a right-click does and closes it again.
+    // Opens the popup menu as a right-click on the list does and closes it again.
     void OpenMenu()
     {
+        emit form.KelListView1()->customContextMenuRequested(QPoint(5, 5));
         QMenu *menu = Popup().PopupMenu1();
-        menu->popup(form.mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(menu->isVisible());
         menu->close();
     }
 
@@ -312,7 +313,12 @@ TEST_F(PopupFixture, PropertiesExploreDoubleClickAndEnterActOnTheSelectedFile)
     Item(C::Explore)->trigger();
     ASSERT_EQ(explore.count(), 1);
     EXPECT_EQ(explore.first().first().toString(), dir.path() + u'/');
-    Popup().KelListView1DblClick();
+    // A double-click is a press and a release, then a double-click and a release.
+    QWidget *viewport = form.KelListView1()->viewport();
+    const QPoint onRow = form.KelListView1()->visualRect(Rows().index(0, 0)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onRow);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(properties.count(), 1);
     PressKeyOnList(Qt::Key_Return);
     ASSERT_EQ(properties.count(), 2);
     EXPECT_EQ(properties.last().first().toString(), dir.filePath(u"a.txt"_s));
