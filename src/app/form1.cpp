@@ -9,6 +9,7 @@
 #include "app/filedrophandler.h"
 #include "app/form2.h"
 #include "app/mainaboutdialog.h"
+#include "app/resultlistpopup.h"
 #include "app/shortcutresolver.h"
 #include "app/updatechecksettings.h"
 #include "commands/deletecommand.h"
@@ -29,7 +30,10 @@
 #include "settings/widgets/combohistory.h"
 #include "settings/widgets/controlstateadapter.h"
 #include "settings/widgets/placementadapter.h"
+#include "shell/externaleditor.h"
+#include "shell/kelappexec.h"
 #include "shell/widgets/kelfiledrag.h"
+
 
 #include <QAction>
 #include <QApplication>
@@ -129,6 +133,7 @@ TForm1::TForm1(QWidget *parent)
     m_form2 = new TForm2(this);
     LoadOptionsFromRegistry();
     m_form3 = std::make_unique<TForm3>(*m_store, this);
+    m_popup = new ResultListPopup(*this);
 }
 
 TForm1::~TForm1()
@@ -681,14 +686,27 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
 
 bool TForm1::EditFile(const QString &path)
 {
-    // The external editor is started by the result list's Edit command.
     if (!m_options.UseInternalEditor)
-        return false;
+        return EditFileExternally(path);
     const bool saved =
         m_form3->EditFile(path, m_searchString->currentText(), m_caseSensitive->isChecked());
     if (saved)
         RefreshHash(path);
     return saved;
+}
+
+// The editor runs on its own; the Hash is taken right after its start. A start that
+// failed (no such editor) is said, since nothing else would show it.
+bool TForm1::EditFileExternally(const QString &path)
+{
+    TKelAppExec launcher;
+    if (const Outcome started = ExternalEditor::Open(launcher, m_options.EditorPath, path);
+        !started) {
+        m_prompt->Ask(started.ErrorText(), PromptButton::Ok, PromptIcon::Error);
+        return false;
+    }
+    RefreshHash(path);
+    return true;
 }
 
 void TForm1::RefreshHash(const QString &path)

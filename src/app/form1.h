@@ -34,6 +34,7 @@ class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
 class TSearchCommand;
+class ResultListPopup;
 class TUpdateCommand;
 
 /// The main window: the tool bar, the four input fields with their histories, the two
@@ -53,6 +54,8 @@ public:
     /// Answers the window's questions, the result list's find messages included; by
     /// default message boxes. Not owned.
     void SetPrompt(Prompt *prompt);
+    /// The prompt the window asks its questions through.
+    Prompt &WindowPrompt() const { return *m_prompt; }
     /// Chooses a folder for the browse button, starting from the given one; an empty
     /// result means the user cancelled. By default the platform's folder dialog.
     void SetFolderChooser(std::function<QString(const QString &start)> chooser);
@@ -74,6 +77,8 @@ public:
     QCheckBox *CaseSensitiveCheckBox() const { return m_caseSensitive; }
     QCheckBox *RecursiveCheckBox() const { return m_recursive; }
     TKelListView *KelListView1() const { return m_list; }
+    /// The result list's popup menu and its commands.
+    ResultListPopup *PopupMenu1() const { return m_popup; }
     QProgressBar *ProgressBar1() const { return m_progress; }
     QString StatusText() const;
     TKelFileFind &KelFileFind1() { return *m_finder; }
@@ -125,8 +130,10 @@ public:
     /// whether a search was started.
     bool SearchCommandLine(const QStringList &parameters);
     /// Opens a file in the internal editor when option UseInternalEditor is on, and when
-    /// the editor reports it saved refreshes the Hash of the rows showing it. Returns
-    /// whether the file was saved.
+    /// the editor reports it saved refreshes the Hash of the rows showing it. Otherwise
+    /// starts the EditorPath program on it (the path as one argument) and refreshes the
+    /// Hash at once; a failed start is shown. Returns whether the file was saved, or the
+    /// editor started.
     bool EditFile(const QString &path);
 
 signals:
@@ -144,6 +151,7 @@ private:
     void ApplyFields(const MainWindowFields &fields);
     MainWindowFields FieldsShown() const;
     void RefreshHash(const QString &path);
+    bool EditFileExternally(const QString &path);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -189,6 +197,7 @@ private:
     QCheckBox *m_caseSensitive = nullptr;
     QCheckBox *m_recursive = nullptr;
     TKelListView *m_list = nullptr;
+    ResultListPopup *m_popup = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
     TKelFileDrag *m_fileDrag = nullptr;
