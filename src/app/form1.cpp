@@ -22,6 +22,7 @@
 #include "core/widgets/messageboxprompt.h"
 #include "editor/widgets/form3.h"
 #include "listview/resultcolumns.h"
+#include "listview/sizecolumnorder.h"
 #include "listview/widgets/kellistview.h"
 #include "platform/fileops.h"
 #include "search/kelfilefind.h"
@@ -368,6 +369,11 @@ void TForm1::CreateList(QWidget *parent)
     m_list = new TKelListView(parent);
     for (const ResultColumn &column : kResultColumns)
         m_list->AddColumn(column.caption.toString(), column.width, column.alignment);
+    m_list->SetOnCustomSort([order = SizeColumnOrder()](TKelListView *, int column,
+                                                        const QString &a, const QString &b,
+                                                        int &res, bool &handled) {
+        order.CustomSort(column, a, b, res, handled);
+    });
 }
 
 void TForm1::ConnectSignals()
@@ -573,12 +579,15 @@ void TForm1::RunFileCommand(FileJob &job, const QString &startText,
 
 void TForm1::ReplaceToolButtonClick()
 {
+    // The fields stay editable while the files are processed: every file gets what they
+    // held when the run started.
+    ReplaceSettings fields;
+    fields.searchString = m_searchString->currentText();
+    fields.replaceString = m_replaceString->currentText();
+    fields.caseSensitive = m_caseSensitive->isChecked();
     ReplaceCommand command(
-        [this] {
-            ReplaceSettings settings;
-            settings.searchString = m_searchString->currentText();
-            settings.replaceString = m_replaceString->currentText();
-            settings.caseSensitive = m_caseSensitive->isChecked();
+        [this, fields] {
+            ReplaceSettings settings = fields;
             settings.backupBeforeOverwritingFiles = m_options.BackupBeforeOverwritingFiles;
             settings.promptBeforeOverwritingFiles = m_options.PromptBeforeOverwritingFiles;
             return settings;

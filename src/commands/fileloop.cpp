@@ -1,6 +1,7 @@
 #include "commands/fileloop.h"
 
 #include "commands/rememberedanswer.h"
+#include "commands/rowtracker.h"
 
 #include <QElapsedTimer>
 
@@ -40,58 +41,57 @@ FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
     FileLoopTotals totals;
     RememberedAnswer answer;
     Yielder yielder(hooks.yield);
-    const int total = rows.Count();
-    int step = 0;
-    // The row count is read afresh on every pass: a removed row moves the next one into
-    // place, and rows cleared by the window while it handled events end the loop early.
-    int index = 0;
-    while (index < rows.Count()) {
+    // Each row of the start is met once, where it is at that moment: the window handles
+    // events between files and during a question, and may re-sort or empty the list.
+    RowTracker tracker(rows);
+    const int total = tracker.Count();
+    int expected = 0;
+    for (int number = 0; number < total; ++number) {
         yielder.MaybeYield();
         if (hooks.stopRequested && hooks.stopRequested()) {
             totals.stopped = true;
             break;
         }
         if (hooks.progressed)
-            hooks.progressed(++step, total);
-        if (!rows.At(index).checked) {
-            ++index;
+            hooks.progressed(number + 1, total);
+        const int index = tracker.IndexOf(number, expected);
+        if (index < 0)
             continue;
-        }
+        expected = index + 1;
+        if (!rows.At(index).checked)
+            continue;
         ResultRow row = rows.At(index);
         const QString path = row.FullPath();
         if (hooks.pathShown)
             hooks.pathShown(path);
-        if (!answer.Confirm(prompt, job.Question(path), job.PromptEnabled())) {
-            ++index;
+        if (!answer.Confirm(prompt, job.Question(path), job.PromptEnabled()))
             continue;
-        }
         QString error;
         const FileOutcome outcome = job.Process(row, path, &error);
-        // A modal question lets the window handle events, which may have removed rows:
-        // the file still counts, but only a row that is still there is changed.
-        const bool rowStillThere = index < rows.Count();
         switch (outcome) {
         case FileOutcome::Skipped:
-            ++index;
             break;
         case FileOutcome::Done:
-        case FileOutcome::DoneRowRemoved:
+        case FileOutcome::DoneRowRemoved: {
             ++totals.done;
             if (hooks.fileDone)
                 hooks.fileDone(path);
-            if (outcome == FileOutcome::DoneRowRemoved && rowStillThere) {
-                rows.Remove(index);
-                break;
+            // The file counts even when its row left the list meanwhile; only a row that
+            // is still there is changed.
+            const int rowNow = tracker.IndexOf(number, index);
+            if (rowNow >= 0 && outcome == FileOutcome::DoneRowRemoved) {
+                rows.Remove(rowNow);
+                expected = rowNow;
+            } else if (rowNow >= 0) {
+                rows.Update(rowNow, row);
+                expected = rowNow + 1;
             }
-            if (rowStillThere)
-                rows.Update(index, row);
-            ++index;
             break;
+        }
         case FileOutcome::Failed:
             ++totals.failed;
             if (hooks.fileFailed)
                 hooks.fileFailed(path, error);
-            ++index;
             break;
         }
     }

@@ -58,10 +58,11 @@ struct FileLoopTotals
     bool stopped = false;
 };
 
-/// The per-file loop of the replace and delete commands: walks the rows in order, asks
-/// about each checked one through the prompt (keeping the remembered answer of the run)
-/// and lets the job process the files the user agreed to. A failed file neither ends
-/// the run nor is counted as done.
+/// The per-file loop of the replace and delete commands: walks the rows in their order
+/// at the start, each once wherever the list has moved it since, asks about each checked
+/// one through the prompt (keeping the remembered answer of the run) and lets the job
+/// process the files the user agreed to. A failed file neither ends the run nor is
+/// counted as done.
 class FileLoop
 {
 public:
