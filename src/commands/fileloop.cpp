@@ -32,6 +32,37 @@ private:
     QElapsedTimer m_timer;
 };
 
+constexpr int kJournalAhead = 64;
+
+// The file at `index` and the checked files after it: the journal writes their entries
+// together. (A question may have let the window remove rows, `index` among them.)
+QStringList UpcomingPaths(const RowList &rows, int index, const QString &path)
+{
+    QStringList paths{path};
+    for (int i = index + 1; i < rows.Count() && paths.size() < kJournalAhead; ++i) {
+        if (rows.At(i).checked)
+            paths.append(rows.At(i).FullPath());
+    }
+    return paths;
+}
+
+// Processes one file the user agreed to, its journal entry written first.
+FileOutcome ProcessJournaled(const RowList &rows, int index, FileJob &job, ResultRow &row,
+                             const QString &path, RunJournal *journal, QString *error)
+{
+    if (journal == nullptr)
+        return job.Process(row, path, error);
+    const auto plan = [&job](const QString &file) {
+        return job.PlanFor(file);
+    };
+    if (!journal->Prepare(UpcomingPaths(rows, index, path), plan, error))
+        return FileOutcome::Failed;
+    const FileOutcome outcome = job.Process(row, path, error);
+    journal->Finish(path, outcome == FileOutcome::Done || outcome == FileOutcome::DoneRowRemoved,
+                    outcome == FileOutcome::Skipped, job.TrashedAs());
+    return outcome;
+}
+
 } // namespace
 
 FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
@@ -66,7 +97,8 @@ FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
             continue;
         }
         QString error;
-        const FileOutcome outcome = job.Process(row, path, &error);
+        const FileOutcome outcome =
+            ProcessJournaled(rows, index, job, row, path, hooks.journal, &error);
         // A modal question lets the window handle events, which may have removed rows:
         // the file still counts, but only a row that is still there is changed.
         const bool rowStillThere = index < rows.Count();
