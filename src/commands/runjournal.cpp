@@ -24,11 +24,16 @@ namespace {
 constexpr int kBatchFiles = 64;
 constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
 
-QString NewRunFile()
+// Run files sort by the time they were made; two runs of one process in the same
+// millisecond get a number after it.
+QString RunFileName(int attempt)
 {
-    return RunStore::RunsFolder() + u'/' +
-           QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmsszzz"_s) + u'-' +
-           QString::number(::getpid()) + u".run"_s;
+    QString name = RunStore::RunsFolder() + u'/' +
+                   QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmsszzz"_s) + u'-' +
+                   QString::number(::getpid());
+    if (attempt > 0)
+        name += u'-' + QString::number(attempt);
+    return name + u".run"_s;
 }
 
 } // namespace
@@ -60,9 +65,13 @@ bool RunJournal::Start(QString *error)
     if (!RunStore::MakeFolders(error))
         return false;
     m_storeHold = RunStore::HoldShared();
-    m_file = NewRunFile();
-    m_fd = platform::FileCalls::Open(platform::EncodePath(m_file).constData(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+        m_file = RunFileName(attempt);
+        m_fd = platform::FileCalls::Open(platform::EncodePath(m_file).constData(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
     if (m_fd < 0 || !Append(RunRecord::HeaderLines(m_command, m_folders, m_options))) {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -173,6 +182,7 @@ void RunJournal::Finish(const QString &path, bool done, bool unchanged, const QS
     m_changedAny = true;
     if (!done)
         return;
+    platform::FileCalls::KillPoint("run-file-done");
     const std::optional<ContentDigest> after =
         entry.action == RunAction::Replace ? RunStore::DigestOf(path) : std::nullopt;
     IgnoreResult(Append(RunRecord::DoneLine(entry.number, after, trashedAs)),
