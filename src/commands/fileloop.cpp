@@ -55,7 +55,8 @@ FileOutcome ProcessJournaled(const RowList &rows, int index, FileJob &job, Resul
     const auto plan = [&job](const QString &file) {
         return job.PlanFor(file);
     };
-    if (!journal->Prepare(UpcomingPaths(rows, index, path), plan, error))
+    if (!journal->Prepared(path) &&
+        !journal->Prepare(UpcomingPaths(rows, index, path), plan, error))
         return FileOutcome::Failed;
     const FileOutcome outcome = job.Process(row, path, error);
     journal->Finish(path, outcome == FileOutcome::Done || outcome == FileOutcome::DoneRowRemoved,

@@ -36,6 +36,27 @@ QString RunFileName(int attempt)
     return name + u".run"_s;
 }
 
+// Whether the job may change anything at the path: a replace rewrites a regular file
+// (through a link), a delete removes whatever the name is. A path that is not there
+// needs no entry: the job skips it.
+bool NeedsEntry(const QString &path, RunAction action)
+{
+    if (action == RunAction::Replace) {
+        const std::optional<platform::FileStatus> status = platform::StatusOf(path);
+        return status && status->isRegularFile;
+    }
+    struct stat st
+    {};
+    return ::lstat(platform::EncodePath(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+bool IsRegularFileItself(const QString &path)
+{
+    struct stat st
+    {};
+    return ::lstat(platform::EncodePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 RunJournal::RunJournal(QString command, const QString &startFolders, QStringList options)
@@ -112,8 +133,10 @@ std::optional<RunEntry> RunJournal::EntryFor(const QString &path, const JournalP
         entry.kept = KeptIn::Trash;
         return entry;
     case RunAction::Delete:
-        // A file that cannot be read is still deleted as before; it cannot be undone.
-        entry.before = RunStore::Keep(path, nullptr);
+        // A file that cannot be read, or a link, is still deleted as before; it cannot be
+        // undone.
+        if (IsRegularFileItself(path))
+            entry.before = RunStore::Keep(path, nullptr);
         entry.kept = entry.before ? KeptIn::Store : KeptIn::Nowhere;
         break;
     case RunAction::Replace:
@@ -146,7 +169,7 @@ bool RunJournal::Prepare(const QStringList &paths, const Planner &plan, QString 
     for (qsizetype i = 0; i < paths.size() && i < kBatchFiles && kept < kBatchBytes; ++i) {
         const QString &path = paths[i];
         const std::optional<JournalPlan> planned = plan(path);
-        if (!planned || m_pending.contains(path)) {
+        if (!planned || m_pending.contains(path) || !NeedsEntry(path, planned->action)) {
             firstReady = firstReady || i == 0;
             continue;
         }

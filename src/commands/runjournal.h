@@ -43,6 +43,8 @@ public:
     /// gives nothing for needs no entry. False, with the reason, when the first path's
     /// entry could not be written: the file must then stay as it is.
     bool Prepare(const QStringList &paths, const Planner &plan, QString *error);
+    /// Whether the file's entry is on disk, waiting for the file to be done.
+    bool Prepared(const QString &path) const { return m_pending.contains(path); }
     /// Records how the file prepared last ended: done (`trashedAs` naming where a
     /// trashed file went), or not changed at all. A file that failed gets no record.
     void Finish(const QString &path, bool done, bool unchanged, const QString &trashedAs = {});

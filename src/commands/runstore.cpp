@@ -88,7 +88,9 @@ std::optional<ContentDigest> HashStream(int in, const std::function<bool(QByteAr
 
 int OpenRegular(const QString &path, QString *error)
 {
-    const int fd = ::open(platform::EncodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO would wait for a writer, so the type is tested on the open file.
+    const int fd =
+        ::open(platform::EncodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st
     {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
