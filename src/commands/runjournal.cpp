@@ -104,18 +104,7 @@ bool RunJournal::Start(QString *error)
 
 bool RunJournal::Append(const QByteArray &lines)
 {
-    const char *data = lines.constData();
-    qint64 size = lines.size();
-    while (size > 0) {
-        const ssize_t written = platform::FileCalls::Write(m_fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
+    return RunStore::WriteAll(m_fd, lines);
 }
 
 std::optional<RunEntry> RunJournal::EntryFor(const QString &path, const JournalPlan &plan,

@@ -48,20 +48,6 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = platform::FileCalls::Write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Reads the whole of `in`, hashing it and handing each chunk to `sink` (which may be
 // empty); false when reading or the sink fails.
 std::optional<ContentDigest> HashStream(int in, const std::function<bool(QByteArrayView)> &sink)
@@ -203,7 +189,7 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
     std::optional<ContentDigest> digest;
     if (out.get() >= 0)
         digest = HashStream(in.get(), [&out](QByteArrayView chunk) {
-            return WriteAll(out.get(), chunk.data(), chunk.size());
+            return RunStore::WriteAll(out.get(), chunk);
         });
     // A copy of the same content kept earlier is as good as this one.
     if (!digest || platform::FileCalls::Rename(
@@ -214,6 +200,22 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
         return std::nullopt;
     }
     return digest;
+}
+
+bool RunStore::WriteAll(int fd, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qint64 size = bytes.size();
+    while (size > 0) {
+        const ssize_t written = platform::FileCalls::Write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
 }
 
 bool RunStore::FlushAll(int runFile)
@@ -238,8 +240,7 @@ bool RunStore::AppendMark(const RunRecord &run, const QByteArray &line, QString 
 {
     const Descriptor out(platform::FileCalls::Open(platform::EncodePath(run.file).constData(),
                                                    O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (out.get() < 0 || !WriteAll(out.get(), line.constData(), line.size()) ||
-        platform::FileCalls::Fsync(out.get()) != 0)
+    if (out.get() < 0 || !WriteAll(out.get(), line) || platform::FileCalls::Fsync(out.get()) != 0)
         return platform::FailOperation(error, u"write", run.file);
     return true;
 }
