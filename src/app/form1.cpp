@@ -18,6 +18,7 @@
 #include "commands/replacecommand.h"
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
+#include "commands/undolastrun.h"
 #include "core/exception.h"
 #include "core/widgets/messageboxprompt.h"
 #include "editor/widgets/form3.h"
@@ -273,6 +274,7 @@ void TForm1::CreateActions()
     m_releaseNotes = action(u"Release Notes"_s, QKeySequence(Qt::Key_F1));
     m_checkForUpdates = action(u"Check for Updates..."_s, QKeySequence(Qt::Key_F9));
     m_removeDirectory = action(u"Remove Directory from List"_s);
+    m_undoLastRun = action(u"Undo Last Run..."_s);
 }
 
 void TForm1::CreateMenus()
@@ -283,6 +285,7 @@ void TForm1::CreateMenus()
     tools->addAction(m_search);
     tools->addAction(m_replace);
     tools->addAction(m_delete);
+    tools->addAction(m_undoLastRun);
     tools->addSeparator();
     tools->addAction(m_optionsMenu);
     QMenu *help = menuBar()->addMenu(u"&Help"_s);
@@ -380,6 +383,7 @@ void TForm1::ConnectSignals()
 {
     connect(m_search, &QAction::triggered, this, &TForm1::SearchToolButtonClick);
     connect(m_replace, &QAction::triggered, this, &TForm1::ReplaceToolButtonClick);
+    connect(m_undoLastRun, &QAction::triggered, this, &TForm1::UndoLastRun1Click);
     connect(m_delete, &QAction::triggered, this, &TForm1::DeleteToolButtonClick);
     for (QAction *exit : {m_exitTool, m_exitMenu})
         connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -542,7 +546,7 @@ void TForm1::OnWalkTerminated()
     emit SearchFinished();
 }
 
-void TForm1::RunFileCommand(FileJob &job, const QString &startText,
+void TForm1::RunFileCommand(FileJob &job, RunJournal &journal, const QString &startText,
                             const std::function<QString(const FileLoopTotals &)> &statusText)
 {
     if (m_processing)
@@ -568,6 +572,7 @@ void TForm1::RunFileCommand(FileJob &job, const QString &startText,
     hooks.progressed = [this](int step, int) {
         m_progress->setValue(step);
     };
+    hooks.journal = &journal;
     const FileLoopTotals totals = FileLoop::Run(rows, job, *m_prompt, hooks);
     SetStatusText(statusText(totals));
     m_processing = false;
@@ -593,9 +598,10 @@ void TForm1::ReplaceToolButtonClick()
             return settings;
         },
         [this](const QString &path) { return ResultRowFactory(m_options).HashText(path); });
-    RunFileCommand(command, u"Replacing files"_s, [&command](const FileLoopTotals &totals) {
-        return command.StatusAfterRun(totals);
-    });
+    RunJournal journal(u"replace"_s, m_directory->currentText(), command.JournalOptions());
+    RunFileCommand(
+        command, journal, u"Replacing files"_s,
+        [&command](const FileLoopTotals &totals) { return command.StatusAfterRun(totals); });
 }
 
 void TForm1::DeleteToolButtonClick()
@@ -606,7 +612,18 @@ void TForm1::DeleteToolButtonClick()
         settings.useRecycleBinWhenDeletingFiles = m_options.UseRecycleBinWhenDeletingFiles;
         return settings;
     });
-    RunFileCommand(command, u"Deleting files"_s, &DeleteCommand::StatusText);
+    RunJournal journal(u"delete"_s, m_directory->currentText(), command.JournalOptions());
+    RunFileCommand(command, journal, u"Deleting files"_s, &DeleteCommand::StatusText);
+}
+
+void TForm1::UndoLastRun1Click()
+{
+    if (m_processing)
+        return;
+    ModelRowList rows(m_list->Items());
+    const QString status = UndoLastRun::Run(*m_prompt, rows, m_options);
+    if (!status.isEmpty())
+        SetStatusText(status);
 }
 
 void TForm1::AskStopPrompt()

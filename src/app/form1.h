@@ -67,6 +67,7 @@ public:
     QAction *SearchToolButton() const { return m_search; }
     QAction *ReplaceToolButton() const { return m_replace; }
     QAction *DeleteToolButton() const { return m_delete; }
+    QAction *UndoLastRun1() const { return m_undoLastRun; }
     QComboBox *SearchDirectoryComboBox() const { return m_directory; }
     QComboBox *SearchMaskComboBox() const { return m_mask; }
     QComboBox *SearchStringComboBox() const { return m_searchString; }
@@ -104,6 +105,7 @@ public:
     void ReplaceToolButtonClick();
     /// Deletes every checked file (to the trash, by the options).
     void DeleteToolButtonClick();
+    void UndoLastRun1Click();
     /// Asks "Do you want to stop processing?"; Yes also ends a running walk.
     void AskStopPrompt();
     void RestoreColumnWidths();
@@ -166,7 +168,7 @@ private:
     void OnWalkTerminated();
     void ShowWalkedDirectory();
     bool YieldAndTestStop();
-    void RunFileCommand(FileJob &job, const QString &startText,
+    void RunFileCommand(FileJob &job, RunJournal &journal, const QString &startText,
                         const std::function<QString(const FileLoopTotals &)> &statusText);
 
     TOptionsRecord m_options;
@@ -187,6 +189,7 @@ private:
     QAction *m_releaseNotes = nullptr;
     QAction *m_checkForUpdates = nullptr;
     QAction *m_removeDirectory = nullptr;
+    QAction *m_undoLastRun = nullptr;
     QToolBar *m_toolBar = nullptr;
     QComboBox *m_directory = nullptr;
     QComboBox *m_mask = nullptr;

@@ -109,8 +109,9 @@ int ReplaceCli::Run(const QStringList &arguments)
         fileDone = [](const QString &) {
         };
     }
+    RunJournal journal(u"replace"_s, args.request.startDirectories, command.JournalOptions());
     return FileCommandCli::RunLoop(
-        rows, command,
+        rows, command, journal,
         [&command](const FileLoopTotals &totals) { return command.StatusAfterRun(totals); },
         fileDone);
 }

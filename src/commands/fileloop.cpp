@@ -33,6 +33,38 @@ private:
     QElapsedTimer m_timer;
 };
 
+constexpr int kJournalAhead = 64;
+
+// The file at `index` and the checked files after it: the journal writes their entries
+// together. (A question may have let the window remove rows, `index` among them.)
+QStringList UpcomingPaths(const RowList &rows, int index, const QString &path)
+{
+    QStringList paths{path};
+    for (int i = index + 1; i < rows.Count() && paths.size() < kJournalAhead; ++i) {
+        if (rows.At(i).checked)
+            paths.append(rows.At(i).FullPath());
+    }
+    return paths;
+}
+
+// Processes one file the user agreed to, its journal entry written first.
+FileOutcome ProcessJournaled(const RowList &rows, int index, FileJob &job, ResultRow &row,
+                             const QString &path, RunJournal *journal, QString *error)
+{
+    if (journal == nullptr)
+        return job.Process(row, path, error);
+    const auto plan = [&job](const QString &file) {
+        return job.PlanFor(file);
+    };
+    if (!journal->Prepared(path) &&
+        !journal->Prepare(UpcomingPaths(rows, index, path), plan, error))
+        return FileOutcome::Failed;
+    const FileOutcome outcome = job.Process(row, path, error);
+    journal->Finish(path, outcome == FileOutcome::Done || outcome == FileOutcome::DoneRowRemoved,
+                    outcome == FileOutcome::Skipped, job.TrashedAs());
+    return outcome;
+}
+
 } // namespace
 
 FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
@@ -67,7 +99,8 @@ FileLoopTotals FileLoop::Run(RowList &rows, FileJob &job, Prompt &prompt,
         if (!answer.Confirm(prompt, job.Question(path), job.PromptEnabled()))
             continue;
         QString error;
-        const FileOutcome outcome = job.Process(row, path, &error);
+        const FileOutcome outcome =
+            ProcessJournaled(rows, index, job, row, path, hooks.journal, &error);
         switch (outcome) {
         case FileOutcome::Skipped:
             break;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "commands/rowlist.h"
+#include "commands/runjournal.h"
 #include "core/prompt.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace quarrix {
 
@@ -30,6 +32,12 @@ public:
     /// Processes the file the user agreed to. `row` is a copy that is written back when
     /// the outcome is `Done`; `error` says why on `Failed`.
     virtual FileOutcome Process(ResultRow &row, const QString &path, QString *error) = 0;
+
+    /// What the job will do to the file, for the run's journal; nothing for a job that
+    /// keeps no journal.
+    virtual std::optional<JournalPlan> PlanFor(const QString &) const { return std::nullopt; }
+    /// Where the file last processed went when it went to the trash; empty otherwise.
+    virtual QString TrashedAs() const { return {}; }
 };
 
 /// How the loop reports to its driver; every hook may be left empty.
@@ -48,6 +56,8 @@ struct FileLoopHooks
     std::function<void(const QString &path)> fileDone;
     /// A file that failed, with the reason.
     std::function<void(const QString &path, const QString &error)> fileFailed;
+    /// The run's journal: each file's entry is on disk before the job may change it.
+    RunJournal *journal = nullptr;
 };
 
 /// The totals of one run.

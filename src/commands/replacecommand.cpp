@@ -38,20 +38,18 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     // The backup is made only once the text is known to change: a file that would stay
     // as it is keeps its backup from an earlier run, the only copy of its older text.
     // Replacing without the safety copy the user asked for would lose the old text for
-    // good on the next mistake, so a file whose copy fails stays as it is. A read-only
-    // file is never rewritten and needs no copy; a copy would also inherit its read-only
-    // mode and refuse to be replaced by the next backup.
-    const bool backedUp = settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path);
+    // good on the next mistake, so a file whose copy fails stays as it is.
+    const QString backupCopy = BackupCopyFor(settings, path);
     const auto backUp = [&](QString *backupError) {
-        return !backedUp || BackupCopy::Make(path, backupError);
+        return backupCopy.isEmpty() || BackupCopy::Make(path, backupError);
     };
     const ReplacePreview change =
         m_rewritten ? TextReplace::PreviewInFile(path, settings.searchString,
                                                  settings.replaceString, settings.caseSensitive)
                     : ReplacePreview();
-    const ReplaceInFileResult result = TextReplace::ReplaceInFile(
-        path, settings.searchString, settings.replaceString, settings.caseSensitive, backUp,
-        backedUp ? PathHelpers::BackupFileName(path) : QString());
+    const ReplaceInFileResult result =
+        TextReplace::ReplaceInFile(path, settings.searchString, settings.replaceString,
+                                   settings.caseSensitive, backUp, backupCopy);
     switch (result.outcome) {
     case ReplaceInFileResult::Unchanged:
         ++m_unchangedFiles;
@@ -69,6 +67,28 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
     if (error)
         *error = result.error;
     return FileOutcome::Failed;
+}
+
+std::optional<JournalPlan> ReplaceCommand::PlanFor(const QString &path) const
+{
+    return JournalPlan{RunAction::Replace, BackupCopyFor(m_settings(), path)};
+}
+
+QStringList ReplaceCommand::JournalOptions() const
+{
+    const ReplaceSettings settings = m_settings();
+    return {u"search="_s + settings.searchString, u"replace="_s + settings.replaceString,
+            u"CaseSensitive="_s + (settings.caseSensitive ? u'1' : u'0'),
+            u"BackupBeforeOverwritingFiles="_s +
+                (settings.backupBeforeOverwritingFiles ? u'1' : u'0')};
+}
+
+QString ReplaceCommand::BackupCopyFor(const ReplaceSettings &settings, const QString &path)
+{
+    // A read-only file is never rewritten and needs no copy; a copy would also inherit
+    // its read-only mode and refuse to be replaced by the next backup.
+    const bool backedUp = settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path);
+    return backedUp ? PathHelpers::BackupFileName(path) : QString();
 }
 
 QString ReplaceCommand::StatusText(const FileLoopTotals &totals)

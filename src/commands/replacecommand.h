@@ -45,6 +45,9 @@ public:
     QString Question(const QString &path) const override;
     bool PromptEnabled() const override;
     FileOutcome Process(ResultRow &row, const QString &path, QString *error) override;
+    std::optional<JournalPlan> PlanFor(const QString &path) const override;
+    /// The options a run's journal records.
+    QStringList JournalOptions() const;
 
     /// "3 file(s) replaced", with " - N file(s) failed" when files failed.
     static QString StatusText(const FileLoopTotals &totals);
@@ -54,6 +57,9 @@ public:
     QString StatusAfterRun(const FileLoopTotals &totals) const;
 
 private:
+    /// The backup copy made before the file is rewritten; empty when none is made.
+    static QString BackupCopyFor(const ReplaceSettings &settings, const QString &path);
+
     SettingsSource m_settings;
     FileHash m_fileHash;
     Rewritten m_rewritten;
