@@ -37,7 +37,8 @@ ResultListPopup::ResultListPopup(TForm1 &form)
     : QObject(&form), m_form(form), m_list(*form.KelListView1()), m_menu(new QMenu(&form)),
       m_saveFileChooser([&form](const QString &initialFolder) {
           return ExportSaveDialog::Run(&form, initialFolder);
-      })
+      }),
+      m_fileManager(&form)
 {
     m_menu->setObjectName(u"PopupMenu1"_s);
     CreateItems();
@@ -49,6 +50,10 @@ ResultListPopup::ResultListPopup(TForm1 &form)
     connect(&m_list, &QAbstractItemView::doubleClicked, this,
             &ResultListPopup::KelListView1DblClick);
     m_list.installEventFilter(this);
+    connect(this, &ResultListPopup::propertiesRequested, this,
+            [this](const QString &path) { m_fileManager.ShowItemProperties(path); });
+    connect(this, &ResultListPopup::exploreRequested, this,
+            [this](const QString &folder) { m_fileManager.ShowFolder(folder); });
 }
 
 void ResultListPopup::CreateItems()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/popupmenurule.h"
+#include "shell/widgets/filemanagershell.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,8 @@ public:
     QAction *Item(PopupCommand command) const { return m_items.at(command); }
     /// By default the export save dialog.
     void SetSaveFileChooser(SaveFileChooser chooser);
+    /// Shows Properties and opens Explore's folder; tests point it at a bus of their own.
+    FileManagerShell &FileManager() { return m_fileManager; }
 
     /// Runs each time the menu opens: the bold default item and the enabled states.
     void PopupMenu1Popup();
@@ -82,6 +85,7 @@ private:
     QMenu *m_menu = nullptr;
     std::map<PopupCommand, QAction *> m_items;
     SaveFileChooser m_saveFileChooser;
+    FileManagerShell m_fileManager;
 };
 
 } // namespace quarrix

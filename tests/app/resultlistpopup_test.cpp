@@ -6,6 +6,7 @@
 #include "commands/resultrowfactory.h"
 #include "listview/widgets/kellistview.h"
 #include "platform/fileops.h"
+#include "shell/widgets/filepropertiesdialog.h"
 #include "support/qtprinters.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompt.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -42,9 +44,19 @@ struct PopupFixture : ::testing::Test
     {
         form.SetPrompt(&prompt);
         form.Options().DisplayFileHash = true;
+        // No file manager answers here, so Properties and Explore take their own ways;
+        // the folder opener records instead of starting the desktop's handler.
+        Popup().FileManager().SetBusConnection(
+            QDBusConnection::connectToBus(u"unix:path="_s + dir.filePath(u"no-bus"_s), kNoBus));
+        Popup().FileManager().SetFolderOpener([this](const QUrl &url) {
+            openedFolders << url;
+            return true;
+        });
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
+
+    ~PopupFixture() override { QDBusConnection::disconnectFromBus(kNoBus); }
 
     void List(const QStringList &names)
     {
@@ -81,9 +93,11 @@ struct PopupFixture : ::testing::Test
         QTest::keyClick(form.KelListView1(), key);
     }
 
+    static constexpr auto kNoBus = "popup-no-bus"_L1;
     TempDir dir;
     ScriptedPrompt prompt;
     TForm1 form;
+    QList<QUrl> openedFolders;
 };
 
 TEST_F(PopupFixture, MenuHoldsEveryItemInOrder)
@@ -322,6 +336,13 @@ TEST_F(PopupFixture, PropertiesExploreDoubleClickAndEnterActOnTheSelectedFile)
     PressKeyOnList(Qt::Key_Return);
     ASSERT_EQ(properties.count(), 2);
     EXPECT_EQ(properties.last().first().toString(), dir.filePath(u"a.txt"_s));
+
+    EXPECT_TRUE(
+        quarrix::test::WaitFor([this] { return Popup().FileManager().PendingCalls() == 0; }));
+    EXPECT_EQ(openedFolders, QList<QUrl>{QUrl::fromLocalFile(dir.path() + u'/')});
+    const auto windows = form.findChildren<FilePropertiesDialog *>();
+    ASSERT_FALSE(windows.isEmpty());
+    EXPECT_EQ(windows.first()->ValueOf(u"Name:"_s), u"a.txt"_s);
 }
 
 // Runs a step at the first question, as a user acting on the window while a long
