@@ -53,9 +53,14 @@ QByteArray DiffPrinter::ShownBytes(const QByteArray &bytes, TextEncoding encodin
 
 void DiffPrinter::Print(const QString &path, const ReplacePreview &change) const
 {
-    Console::Out(UnifiedDiff::Text(ShownBytes(change.oldBytes, change.encoding),
-                                   ShownBytes(change.newBytes, change.encoding), DiffName(path),
-                                   m_colour));
+    Console::Out(Text(path, change));
+}
+
+QByteArray DiffPrinter::Text(const QString &path, const ReplacePreview &change) const
+{
+    return UnifiedDiff::Text(ShownBytes(change.oldBytes, change.encoding),
+                             ShownBytes(change.newBytes, change.encoding), DiffName(path),
+                             m_colour);
 }
 
 } // namespace quarrix::cli

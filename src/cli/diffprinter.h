@@ -20,6 +20,8 @@ public:
 
     /// Writes the diff of one file's change (a lost standard output is kept by Console).
     void Print(const QString &path, const ReplacePreview &change) const;
+    /// The diff Print writes; may be made on any thread.
+    QByteArray Text(const QString &path, const ReplacePreview &change) const;
 
     /// The path relative to the first start folder holding it (else its file name), as
     /// the bytes the file system knows it by.
