@@ -32,6 +32,7 @@ class TForm3;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
+class SearchReviewTools;
 class TSearchCommand;
 
 /// The main window: the tool bar, the four input fields with their histories, the two
@@ -186,6 +187,7 @@ private:
     TKelListView *m_list = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
+    SearchReviewTools *m_review = nullptr; ///< Preview Replace, Files Not Searched
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;

@@ -27,10 +27,6 @@ public:
     /// the bytes the file system knows it by.
     QByteArray DiffName(const QString &path) const;
 
-    /// The bytes a diff shows of a file's content: as they are, except UTF-16 text, which
-    /// is shown as UTF-8 (patch tools cannot apply it; it is there to be read).
-    static QByteArray ShownBytes(const QByteArray &bytes, TextEncoding encoding);
-
 private:
     QStringList m_startFolders; ///< absolute and clean, each ending in "/"
     UnifiedDiff::Colour m_colour;

@@ -443,3 +443,15 @@ QByteArray UnifiedDiff::Text(QByteArrayView oldBytes, QByteArrayView newBytes, Q
 }
 
 } // namespace quarrix
+
+namespace quarrix {
+
+QByteArray UnifiedDiff::ShownBytes(const QByteArray &bytes, TextEncoding encoding)
+{
+    if (!TextCodec::IsUtf16(encoding))
+        return bytes;
+    return TextCodec::Decode(QByteArrayView(bytes).sliced(TextCodec::BomLength(encoding)), encoding)
+        .toUtf8();
+}
+
+} // namespace quarrix
