@@ -10,6 +10,7 @@
 #include "app/form2.h"
 #include "app/mainaboutdialog.h"
 #include "app/resultlistpopup.h"
+#include "app/searchreviewtools.h"
 #include "app/shortcutresolver.h"
 #include "app/updatechecksettings.h"
 #include "commands/deletecommand.h"
@@ -112,6 +113,7 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(central);
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
+    m_review->WatchStatusLine(m_status);
 
     TSearchCommand::DesignFinder(*m_finder);
     m_finder->SetThreadPriority(tpIdle);
@@ -286,6 +288,11 @@ void TForm1::CreateMenus()
     tools->addAction(m_replace);
     tools->addAction(m_delete);
     tools->addAction(m_undoLastRun);
+    m_review = new SearchReviewTools(this, tools, [this] {
+        return SearchReviewTools::ReplaceRequest{
+            SearchReviewTools::CheckedPaths(m_list->Items()), m_searchString->currentText(),
+            m_replaceString->currentText(), m_caseSensitive->isChecked()};
+    });
     tools->addSeparator();
     tools->addAction(m_optionsMenu);
     QMenu *help = menuBar()->addMenu(u"&Help"_s);
@@ -534,6 +541,7 @@ void TForm1::OnWalkTerminated()
     if (m_options.SortSearchResults)
         m_list->RecordSort(0, true);
     SetStatusText(outcome.statusText);
+    m_review->SetSkippedFiles(std::move(outcome.skippedFiles));
     m_processing = false;
     m_stopRequest = false;
     m_search->setEnabled(true);

@@ -33,6 +33,7 @@ class TKelFileDrag;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
+class SearchReviewTools;
 class TSearchCommand;
 class ResultListPopup;
 class TUpdateCommand;
@@ -204,6 +205,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
     TKelFileDrag *m_fileDrag = nullptr;
+    SearchReviewTools *m_review = nullptr; ///< Preview Replace, Files Not Searched
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
