@@ -66,7 +66,7 @@ void BM_EditorOpenAndShow(benchmark::State &state)
         editor.form->hide();
         state.ResumeTiming();
     }
-    state.counters["lines"] = double(editor.form->InternalEditorMemo()->blockCount());
+    state.counters["blocks"] = double(editor.form->InternalEditorMemo()->blockCount());
 }
 
 // Saving a large file after one edit: the target is under 2 seconds for 50 MB.

@@ -1,4 +1,5 @@
 #include "listview/resultcolumns.h"
+#include "listview/sizecolumnorder.h"
 #include "listview/widgets/kellistview.h"
 
 #include <QApplication>
@@ -39,13 +40,21 @@ qint64 HeapBytesInUse()
 }
 
 // Filling a shown list with one search's rows and sorting them by Name and by Size, as
-// after a search and two header clicks. The target is under one second in total.
+// after a search and two header clicks. The target is under one second in total. The
+// second argument 1 sorts through the main window's custom-sort hook, which orders the
+// Size column by size and leaves the others to the value comparison.
 void BM_FillAndSortList(benchmark::State &state)
 {
     const auto rows = MakeRows(int(state.range(0)));
     quarrix::TKelListView list;
     for (const quarrix::ResultColumn &column : quarrix::kResultColumns)
         list.AddColumn(column.caption.toString(), 100);
+    if (state.range(1) == 1) {
+        list.SetOnCustomSort([order = quarrix::SizeColumnOrder()](
+                                 quarrix::TKelListView *, int column, const QString &a,
+                                 const QString &b, int &res,
+                                 bool &handled) { order.CustomSort(column, a, b, res, handled); });
+    }
     list.resize(900, 600);
     list.show();
     for (auto _ : state) {
@@ -73,5 +82,9 @@ void BM_ListMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FillAndSortList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillAndSortList)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_ListMemory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

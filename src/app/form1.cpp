@@ -5,19 +5,26 @@
 #include "about/widgets/desktopopener.h"
 #include "about/widgets/kelaboutbox.h"
 #include "about/widgets/releasenotesviewer.h"
+#include "app/editingkeyguard.h"
+#include "app/filedrophandler.h"
 #include "app/form2.h"
 #include "app/mainaboutdialog.h"
+#include "app/resultlistpopup.h"
+#include "app/searchreviewtools.h"
+#include "app/shortcutresolver.h"
+#include "app/updatechecksettings.h"
 #include "commands/deletecommand.h"
 #include "commands/mainwindowstate.h"
 #include "commands/modelrowlist.h"
 #include "commands/replacecommand.h"
 #include "commands/resultrowfactory.h"
 #include "commands/searchcommand.h"
+#include "commands/undolastrun.h"
 #include "core/exception.h"
-#include "core/pathhelpers.h"
 #include "core/widgets/messageboxprompt.h"
 #include "editor/widgets/form3.h"
 #include "listview/resultcolumns.h"
+#include "listview/sizecolumnorder.h"
 #include "listview/widgets/kellistview.h"
 #include "platform/fileops.h"
 #include "search/kelfilefind.h"
@@ -26,7 +33,10 @@
 #include "settings/widgets/combohistory.h"
 #include "settings/widgets/controlstateadapter.h"
 #include "settings/widgets/placementadapter.h"
-#include "shell/kelshelllink.h"
+#include "shell/externaleditor.h"
+#include "shell/kelappexec.h"
+#include "shell/widgets/kelfiledrag.h"
+
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +47,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,6 +81,7 @@ TForm1::TForm1(QWidget *parent)
       m_finder(std::make_unique<TKelFileFind>()), m_about(std::make_unique<TKelAboutDialog>())
 {
     setWindowTitle(u"Quarrix"_s);
+    setWindowIcon(QIcon(u":/icons/quarrix.svg"_s));
     resize(kDesignedSize);
     m_store->SetRootKey(hkCurrentUser);
     m_store->SetKey(ProgramStoreKey());
@@ -84,6 +96,7 @@ TForm1::TForm1(QWidget *parent)
     m_about->SetBoxRunner([this](const TAboutBoxContent &content) {
         return TKelAboutBox::Run(content, m_documentOpener, *m_prompt);
     });
+    m_updateCommand = new TUpdateCommand(this);
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -100,6 +113,7 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(central);
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
+    m_review->WatchStatusLine(m_status);
 
     TSearchCommand::DesignFinder(*m_finder);
     m_finder->SetThreadPriority(tpIdle);
@@ -113,12 +127,17 @@ TForm1::TForm1(QWidget *parent)
     m_walkStatusTimer.setInterval(kWalkStatusIntervalMs);
     connect(&m_walkStatusTimer, &QTimer::timeout, this, &TForm1::ShowWalkedDirectory);
 
+    m_fileDrag = new TKelFileDrag(this);
+    m_fileDrag->SetOnDrop([this](TKelFileDrag *drag, int, int) {
+        FileDropHandler::Drop(*drag, m_directory, *m_prompt);
+    });
     ConnectSignals();
     qApp->installEventFilter(this);
     FormCreate();
     m_form2 = new TForm2(this);
     LoadOptionsFromRegistry();
     m_form3 = std::make_unique<TForm3>(*m_store, this);
+    m_popup = new ResultListPopup(*this);
 }
 
 TForm1::~TForm1()
@@ -257,6 +276,7 @@ void TForm1::CreateActions()
     m_releaseNotes = action(u"Release Notes"_s, QKeySequence(Qt::Key_F1));
     m_checkForUpdates = action(u"Check for Updates..."_s, QKeySequence(Qt::Key_F9));
     m_removeDirectory = action(u"Remove Directory from List"_s);
+    m_undoLastRun = action(u"Undo Last Run..."_s);
 }
 
 void TForm1::CreateMenus()
@@ -267,6 +287,12 @@ void TForm1::CreateMenus()
     tools->addAction(m_search);
     tools->addAction(m_replace);
     tools->addAction(m_delete);
+    tools->addAction(m_undoLastRun);
+    m_review = new SearchReviewTools(this, tools, [this] {
+        return SearchReviewTools::ReplaceRequest{
+            SearchReviewTools::CheckedPaths(m_list->Items()), m_searchString->currentText(),
+            m_replaceString->currentText(), m_caseSensitive->isChecked()};
+    });
     tools->addSeparator();
     tools->addAction(m_optionsMenu);
     QMenu *help = menuBar()->addMenu(u"&Help"_s);
@@ -328,6 +354,9 @@ QGridLayout *TForm1::CreateFields(QWidget *parent)
     m_browse->setText(u"..."_s);
     m_browse->setToolTip(u"Browse"_s);
     grid->addWidget(m_browse, 0, 2);
+    // The browse button belongs to the directory field, so Tab reaches it next.
+    setTabOrder(m_directory, m_browse);
+    setTabOrder(m_browse, m_mask);
 
     m_directoryMenu = new QMenu(this);
     m_directoryMenu->addAction(m_removeDirectory);
@@ -350,12 +379,18 @@ void TForm1::CreateList(QWidget *parent)
     m_list = new TKelListView(parent);
     for (const ResultColumn &column : kResultColumns)
         m_list->AddColumn(column.caption.toString(), column.width, column.alignment);
+    m_list->SetOnCustomSort([order = SizeColumnOrder()](TKelListView *, int column,
+                                                        const QString &a, const QString &b,
+                                                        int &res, bool &handled) {
+        order.CustomSort(column, a, b, res, handled);
+    });
 }
 
 void TForm1::ConnectSignals()
 {
     connect(m_search, &QAction::triggered, this, &TForm1::SearchToolButtonClick);
     connect(m_replace, &QAction::triggered, this, &TForm1::ReplaceToolButtonClick);
+    connect(m_undoLastRun, &QAction::triggered, this, &TForm1::UndoLastRun1Click);
     connect(m_delete, &QAction::triggered, this, &TForm1::DeleteToolButtonClick);
     for (QAction *exit : {m_exitTool, m_exitMenu})
         connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -363,7 +398,7 @@ void TForm1::ConnectSignals()
         connect(options, &QAction::triggered, this, &TForm1::OptionsToolButtonClick);
     for (QAction *about : {m_aboutTool, m_aboutMenu})
         connect(about, &QAction::triggered, this, &TForm1::AboutToolButtonClick);
-    connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckForUpdatesRequested);
+    connect(m_checkForUpdates, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(m_releaseNotes, &QAction::triggered, this, &TForm1::ReleaseNotes1Click);
     connect(m_browse, &QToolButton::clicked, this, &TForm1::SearchDirectorySpeedButtonClick);
     connect(m_removeDirectory, &QAction::triggered, this, &TForm1::Removedirectoryfromlist1Click);
@@ -506,6 +541,7 @@ void TForm1::OnWalkTerminated()
     if (m_options.SortSearchResults)
         m_list->RecordSort(0, true);
     SetStatusText(outcome.statusText);
+    m_review->SetSkippedFiles(std::move(outcome.skippedFiles));
     m_processing = false;
     m_stopRequest = false;
     m_search->setEnabled(true);
@@ -518,7 +554,7 @@ void TForm1::OnWalkTerminated()
     emit SearchFinished();
 }
 
-void TForm1::RunFileCommand(FileJob &job, const QString &startText,
+void TForm1::RunFileCommand(FileJob &job, RunJournal &journal, const QString &startText,
                             const std::function<QString(const FileLoopTotals &)> &statusText)
 {
     if (m_processing)
@@ -544,6 +580,7 @@ void TForm1::RunFileCommand(FileJob &job, const QString &startText,
     hooks.progressed = [this](int step, int) {
         m_progress->setValue(step);
     };
+    hooks.journal = &journal;
     const FileLoopTotals totals = FileLoop::Run(rows, job, *m_prompt, hooks);
     SetStatusText(statusText(totals));
     m_processing = false;
@@ -555,20 +592,24 @@ void TForm1::RunFileCommand(FileJob &job, const QString &startText,
 
 void TForm1::ReplaceToolButtonClick()
 {
+    // The fields stay editable while the files are processed: every file gets what they
+    // held when the run started.
+    ReplaceSettings fields;
+    fields.searchString = m_searchString->currentText();
+    fields.replaceString = m_replaceString->currentText();
+    fields.caseSensitive = m_caseSensitive->isChecked();
     ReplaceCommand command(
-        [this] {
-            ReplaceSettings settings;
-            settings.searchString = m_searchString->currentText();
-            settings.replaceString = m_replaceString->currentText();
-            settings.caseSensitive = m_caseSensitive->isChecked();
+        [this, fields] {
+            ReplaceSettings settings = fields;
             settings.backupBeforeOverwritingFiles = m_options.BackupBeforeOverwritingFiles;
             settings.promptBeforeOverwritingFiles = m_options.PromptBeforeOverwritingFiles;
             return settings;
         },
         [this](const QString &path) { return ResultRowFactory(m_options).HashText(path); });
-    RunFileCommand(command, u"Replacing files"_s, [&command](const FileLoopTotals &totals) {
-        return command.StatusAfterRun(totals);
-    });
+    RunJournal journal(u"replace"_s, m_directory->currentText(), command.JournalOptions());
+    RunFileCommand(
+        command, journal, u"Replacing files"_s,
+        [&command](const FileLoopTotals &totals) { return command.StatusAfterRun(totals); });
 }
 
 void TForm1::DeleteToolButtonClick()
@@ -579,7 +620,18 @@ void TForm1::DeleteToolButtonClick()
         settings.useRecycleBinWhenDeletingFiles = m_options.UseRecycleBinWhenDeletingFiles;
         return settings;
     });
-    RunFileCommand(command, u"Deleting files"_s, &DeleteCommand::StatusText);
+    RunJournal journal(u"delete"_s, m_directory->currentText(), command.JournalOptions());
+    RunFileCommand(command, journal, u"Deleting files"_s, &DeleteCommand::StatusText);
+}
+
+void TForm1::UndoLastRun1Click()
+{
+    if (m_processing)
+        return;
+    ModelRowList rows(m_list->Items());
+    const QString status = UndoLastRun::Run(*m_prompt, rows, m_options);
+    if (!status.isEmpty())
+        SetStatusText(status);
 }
 
 void TForm1::AskStopPrompt()
@@ -638,6 +690,13 @@ void TForm1::ReleaseNotes1Click()
         OpenReleaseNotes(notes, m_documentOpener, this);
 }
 
+void TForm1::CheckforUpdates1Click()
+{
+    m_updateCommand->Run(
+        MainUpdateCheckSettings(*m_store, m_options, m_about->ExtractVersion(false)), *m_prompt,
+        m_documentOpener);
+}
+
 void TForm1::AboutToolButtonClick()
 {
     m_about->Execute();
@@ -647,23 +706,11 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
 {
     if (parameters.isEmpty())
         return false;
-    QString text = parameters.join(u' ');
-    if (PathHelpers::ExtractFileExt(text).toLower() == u".lnk"_s) {
-        // A shortcut stands for its target, taken as the shortcut names it. One that
-        // cannot be read is reported, and the program starts without a search.
-        TKelShellLink link;
-        link.SetFileName(text);
-        try {
-            link.Read();
-        } catch (const EKelShellLink &error) {
-            m_prompt->Ask(text + u"\n"_s + error.Message(), PromptButton::Ok, PromptIcon::Warning);
-            return false;
-        }
-        text = link.Target();
-    }
-    if (!platform::IsDirectory(text))
+    // A shortcut that cannot be read is reported, and the program starts without a search.
+    const std::optional<QString> text = ShortcutResolver::Resolve(parameters.join(u' '), *m_prompt);
+    if (!text || !platform::IsDirectory(*text))
         return false;
-    m_directory->setEditText(text);
+    m_directory->setEditText(*text);
     m_searchString->setEditText(QString());
     m_mask->setEditText(u"*.*"_s);
     m_replaceString->setEditText(QString());
@@ -673,14 +720,27 @@ bool TForm1::SearchCommandLine(const QStringList &parameters)
 
 bool TForm1::EditFile(const QString &path)
 {
-    // The external editor is started by the result list's Edit command.
     if (!m_options.UseInternalEditor)
-        return false;
+        return EditFileExternally(path);
     const bool saved =
         m_form3->EditFile(path, m_searchString->currentText(), m_caseSensitive->isChecked());
     if (saved)
         RefreshHash(path);
     return saved;
+}
+
+// The editor runs on its own; the Hash is taken right after its start. A start that
+// failed (no such editor) is said, since nothing else would show it.
+bool TForm1::EditFileExternally(const QString &path)
+{
+    TKelAppExec launcher;
+    if (const Outcome started = ExternalEditor::Open(launcher, m_options.EditorPath, path);
+        !started) {
+        m_prompt->Ask(started.ErrorText(), PromptButton::Ok, PromptIcon::Error);
+        return false;
+    }
+    RefreshHash(path);
+    return true;
 }
 
 void TForm1::RefreshHash(const QString &path)
@@ -716,6 +776,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         SearchToolButtonClick();
         return true;
     }
+    if (EditingKeyGuard::ClaimsKey(this, watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

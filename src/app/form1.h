@@ -29,10 +29,14 @@ namespace quarrix {
 class TForm2;
 class TKelAboutDialog;
 class TForm3;
+class TKelFileDrag;
 class TKelFileFind;
 class TKelRegistryEnhanced;
 class TKelListView;
+class SearchReviewTools;
 class TSearchCommand;
+class ResultListPopup;
+class TUpdateCommand;
 
 /// The main window: the tool bar, the four input fields with their histories, the two
 /// switches, the result list, the progress bar and the status line, and the search
@@ -51,6 +55,8 @@ public:
     /// Answers the window's questions, the result list's find messages included; by
     /// default message boxes. Not owned.
     void SetPrompt(Prompt *prompt);
+    /// The prompt the window asks its questions through.
+    Prompt &WindowPrompt() const { return *m_prompt; }
     /// Chooses a folder for the browse button, starting from the given one; an empty
     /// result means the user cancelled. By default the platform's folder dialog.
     void SetFolderChooser(std::function<QString(const QString &start)> chooser);
@@ -62,6 +68,7 @@ public:
     QAction *SearchToolButton() const { return m_search; }
     QAction *ReplaceToolButton() const { return m_replace; }
     QAction *DeleteToolButton() const { return m_delete; }
+    QAction *UndoLastRun1() const { return m_undoLastRun; }
     QComboBox *SearchDirectoryComboBox() const { return m_directory; }
     QComboBox *SearchMaskComboBox() const { return m_mask; }
     QComboBox *SearchStringComboBox() const { return m_searchString; }
@@ -72,6 +79,8 @@ public:
     QCheckBox *CaseSensitiveCheckBox() const { return m_caseSensitive; }
     QCheckBox *RecursiveCheckBox() const { return m_recursive; }
     TKelListView *KelListView1() const { return m_list; }
+    /// The result list's popup menu and its commands.
+    ResultListPopup *PopupMenu1() const { return m_popup; }
     QProgressBar *ProgressBar1() const { return m_progress; }
     QString StatusText() const;
     TKelFileFind &KelFileFind1() { return *m_finder; }
@@ -79,6 +88,7 @@ public:
     TForm2 *Form2() const { return m_form2; }
     TKelAboutDialog &KelAboutDialog1() { return *m_about; }
     TForm3 *Form3() const { return m_form3.get(); }
+    TKelFileDrag *KelFileDrag1() const { return m_fileDrag; }
 
     /// Reads the options from the store and applies them (at start and after Cancel).
     void LoadOptionsFromRegistry();
@@ -96,6 +106,7 @@ public:
     void ReplaceToolButtonClick();
     /// Deletes every checked file (to the trash, by the options).
     void DeleteToolButtonClick();
+    void UndoLastRun1Click();
     /// Asks "Do you want to stop processing?"; Yes also ends a running walk.
     void AskStopPrompt();
     void RestoreColumnWidths();
@@ -110,6 +121,10 @@ public:
     void ReleaseNotes1Click();
     /// Shows the About box.
     void AboutToolButtonClick();
+    /// Checks for a newer version at the configured addresses; the window stays
+    /// responsive meanwhile, and a second check while one runs is refused.
+    void CheckforUpdates1Click();
+    TUpdateCommand &UpdateCommand() { return *m_updateCommand; }
     /// Shows the Options dialog; OK applies and stores its options, Cancel reloads the
     /// stored ones and applies them again.
     void OptionsToolButtonClick();
@@ -118,14 +133,14 @@ public:
     /// whether a search was started.
     bool SearchCommandLine(const QStringList &parameters);
     /// Opens a file in the internal editor when option UseInternalEditor is on, and when
-    /// the editor reports it saved refreshes the Hash of the rows showing it. Returns
-    /// whether the file was saved.
+    /// the editor reports it saved refreshes the Hash of the rows showing it. Otherwise
+    /// starts the EditorPath program on it (the path as one argument) and refreshes the
+    /// Hash at once; a failed start is shown. Returns whether the file was saved, or the
+    /// editor started.
     bool EditFile(const QString &path);
 
 signals:
     void SearchFinished();
-    /// The Check for Updates command, wired by the application.
-    void CheckForUpdatesRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,6 +154,7 @@ private:
     void ApplyFields(const MainWindowFields &fields);
     MainWindowFields FieldsShown() const;
     void RefreshHash(const QString &path);
+    bool EditFileExternally(const QString &path);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -153,7 +169,7 @@ private:
     void OnWalkTerminated();
     void ShowWalkedDirectory();
     bool YieldAndTestStop();
-    void RunFileCommand(FileJob &job, const QString &startText,
+    void RunFileCommand(FileJob &job, RunJournal &journal, const QString &startText,
                         const std::function<QString(const FileLoopTotals &)> &statusText);
 
     TOptionsRecord m_options;
@@ -174,6 +190,7 @@ private:
     QAction *m_releaseNotes = nullptr;
     QAction *m_checkForUpdates = nullptr;
     QAction *m_removeDirectory = nullptr;
+    QAction *m_undoLastRun = nullptr;
     QToolBar *m_toolBar = nullptr;
     QComboBox *m_directory = nullptr;
     QComboBox *m_mask = nullptr;
@@ -184,8 +201,11 @@ private:
     QCheckBox *m_caseSensitive = nullptr;
     QCheckBox *m_recursive = nullptr;
     TKelListView *m_list = nullptr;
+    ResultListPopup *m_popup = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
+    TKelFileDrag *m_fileDrag = nullptr;
+    SearchReviewTools *m_review = nullptr; ///< Preview Replace, Files Not Searched
 
     TForm2 *m_form2 = nullptr;
     std::unique_ptr<TKelRegistryEnhanced> m_store;
@@ -195,6 +215,7 @@ private:
     std::unique_ptr<TKelFileFind> m_finder;
     std::unique_ptr<TKelAboutDialog> m_about;
     std::unique_ptr<TSearchCommand> m_searchCommand;
+    TUpdateCommand *m_updateCommand = nullptr; ///< a child of the window
     QElapsedTimer m_searchTimer;
     QElapsedTimer m_sinceYield;
     QTimer m_walkStatusTimer;

@@ -38,15 +38,25 @@ QSpinBox *NewCount(QWidget *parent, int maximum)
     return count;
 }
 
-void AddLabelled(QWidget *page, const QString &caption, QWidget *field)
+// Captions in one column and their fields in the next, so fields added together line up.
+void AddLabelled(QWidget *page, std::initializer_list<std::pair<QString, QWidget *>> rows)
 {
-    auto *row = new QHBoxLayout;
-    auto *label = new QLabel(caption, page);
-    label->setBuddy(field);
-    row->addWidget(label);
-    row->addWidget(field, 1);
-    qobject_cast<QVBoxLayout *>(page->layout())->addLayout(row);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (const auto &[caption, field] : rows) {
+        auto *label = new QLabel(caption, page);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    qobject_cast<QVBoxLayout *>(page->layout())->addLayout(grid);
 }
+
+// The designed client area; the dialog grows past it only where the platform's font
+// needs more room.
+constexpr QSize kDesignedClientSize(381, 316);
 } // namespace
 
 TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
@@ -71,14 +81,14 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
     AddCheckBox(preferences, u"RememberSearchParameters"_s, u"Remember search parameters"_s);
     AddCheckBox(preferences, u"RememberColumnsSize"_s, u"Remember columns size"_s);
     m_recentlyUsed = NewCount(preferences, 100);
-    AddLabelled(preferences, u"Recently used file list :"_s, m_recentlyUsed);
+    AddLabelled(preferences, {{u"Recently used file list :"_s, m_recentlyUsed}});
     m_preferencesDefault = new QPushButton(u"Default"_s, preferences);
     AddDefaultButtons(preferences, {m_preferencesDefault});
 
     QWidget *advanced = NewPage(u"Advanced"_s);
     QCheckBox *limitDepth = AddCheckBox(advanced, u"LimitSearchDepth"_s, u"Limit search depth"_s);
     m_maxDepth = NewCount(advanced, 128);
-    AddLabelled(advanced, u"Max search depth :"_s, m_maxDepth);
+    AddLabelled(advanced, {{u"Max search depth :"_s, m_maxDepth}});
     AddCheckBox(advanced, u"SkipHiddenAndSystemFiles"_s,
                 u"Skip hidden and system files/directories"_s);
     AddCheckBox(advanced, u"SkipBackupFiles"_s, u"Skip backup files"_s);
@@ -94,11 +104,10 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
     QWidget *update = NewPage(u"Update"_s);
     QCheckBox *useProxy = AddCheckBox(update, u"UseProxyServer"_s, u"Use proxy server"_s);
     m_proxyAddress = new QLineEdit(update);
-    AddLabelled(update, u"Proxy address :"_s, m_proxyAddress);
     m_proxyPort = new QLineEdit(update);
     m_proxyPort->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), m_proxyPort));
-    AddLabelled(update, u"Proxy port :"_s, m_proxyPort);
+    AddLabelled(update, {{u"Proxy address :"_s, m_proxyAddress}, {u"Proxy port :"_s, m_proxyPort}});
     m_updateIE = new QPushButton(u"IE"_s, update);
     m_updateIE->setToolTip(u"Use the system proxy settings"_s);
     m_updateDefault = new QPushButton(u"Default"_s, update);
@@ -108,7 +117,9 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), m_pages(new QTabWidget(this))
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     layout->addWidget(buttons);
-    resize(381, 316);
+    // A fixed dialog border: the user cannot resize it.
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kDesignedClientSize.expandedTo(minimumSizeHint()));
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -128,7 +139,7 @@ void TForm2::CreateEditorPage()
     m_editorPath = new QLineEdit(editor);
     QAction *browse = m_editorPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                               QLineEdit::TrailingPosition);
-    AddLabelled(editor, u"Editor path :"_s, m_editorPath);
+    AddLabelled(editor, {{u"Editor path :"_s, m_editorPath}});
     AddCheckBox(editor, u"UseInternalEditor"_s, u"Use internal editor"_s);
     auto *fontButton = new QPushButton(u"Font..."_s, editor);
     AddDefaultButtons(editor, {fontButton});

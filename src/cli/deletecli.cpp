@@ -43,7 +43,8 @@ int DeleteCli::Run(const QStringList &arguments)
     settings.useRecycleBinWhenDeletingFiles =
         args.options.UseRecycleBinWhenDeletingFiles && !parser.isSet(u"permanent"_s);
     DeleteCommand command([&settings] { return settings; });
-    return FileCommandCli::RunLoop(rows, command, DeleteCommand::StatusText);
+    RunJournal journal(u"delete"_s, args.request.startDirectories, command.JournalOptions());
+    return FileCommandCli::RunLoop(rows, command, journal, DeleteCommand::StatusText);
 }
 
 } // namespace quarrix::cli

@@ -43,19 +43,16 @@ QByteArray DiffPrinter::DiffName(const QString &path) const
     return QFile::encodeName(QFileInfo(absolute).fileName());
 }
 
-QByteArray DiffPrinter::ShownBytes(const QByteArray &bytes, TextEncoding encoding)
-{
-    if (!TextCodec::IsUtf16(encoding))
-        return bytes;
-    return TextCodec::Decode(QByteArrayView(bytes).sliced(TextCodec::BomLength(encoding)), encoding)
-        .toUtf8();
-}
-
 void DiffPrinter::Print(const QString &path, const ReplacePreview &change) const
 {
-    Console::Out(UnifiedDiff::Text(ShownBytes(change.oldBytes, change.encoding),
-                                   ShownBytes(change.newBytes, change.encoding), DiffName(path),
-                                   m_colour));
+    Console::Out(Text(path, change));
+}
+
+QByteArray DiffPrinter::Text(const QString &path, const ReplacePreview &change) const
+{
+    return UnifiedDiff::Text(UnifiedDiff::ShownBytes(change.oldBytes, change.encoding),
+                             UnifiedDiff::ShownBytes(change.newBytes, change.encoding),
+                             DiffName(path), m_colour);
 }
 
 } // namespace quarrix::cli

@@ -20,14 +20,12 @@ public:
 
     /// Writes the diff of one file's change (a lost standard output is kept by Console).
     void Print(const QString &path, const ReplacePreview &change) const;
+    /// The diff Print writes; may be made on any thread.
+    QByteArray Text(const QString &path, const ReplacePreview &change) const;
 
     /// The path relative to the first start folder holding it (else its file name), as
     /// the bytes the file system knows it by.
     QByteArray DiffName(const QString &path) const;
-
-    /// The bytes a diff shows of a file's content: as they are, except UTF-16 text, which
-    /// is shown as UTF-8 (patch tools cannot apply it; it is there to be read).
-    static QByteArray ShownBytes(const QByteArray &bytes, TextEncoding encoding);
 
 private:
     QStringList m_startFolders; ///< absolute and clean, each ending in "/"

@@ -34,7 +34,7 @@ PlainRowList FileCommandCli::CheckedRows(const std::vector<ResultRow> &rows)
     return PlainRowList(checked);
 }
 
-int FileCommandCli::RunLoop(PlainRowList &rows, FileJob &job,
+int FileCommandCli::RunLoop(PlainRowList &rows, FileJob &job, RunJournal &journal,
                             const std::function<QString(const FileLoopTotals &)> &statusText,
                             const FileDone &fileDone)
 {
@@ -55,6 +55,7 @@ int FileCommandCli::RunLoop(PlainRowList &rows, FileJob &job,
         progress.Clear();
         Console::Error(u"%1: %2"_s.arg(path, error));
     };
+    hooks.journal = &journal;
     const FileLoopTotals totals = FileLoop::Run(rows, job, prompt, hooks);
     progress.Clear();
     Console::Err(statusText(totals));

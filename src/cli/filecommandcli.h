@@ -29,9 +29,9 @@ public:
     /// What is written for a file done; by default its path on a line of its own.
     using FileDone = std::function<void(const QString &path)>;
 
-    /// Runs the per-file loop and reports; returns the exit status: 0 when no file
-    /// failed, 1 otherwise.
-    static int RunLoop(PlainRowList &rows, FileJob &job,
+    /// Runs the per-file loop, journaled in `journal`, and reports; returns the exit
+    /// status: 0 when no file failed, 1 otherwise.
+    static int RunLoop(PlainRowList &rows, FileJob &job, RunJournal &journal,
                        const std::function<QString(const FileLoopTotals &)> &statusText,
                        const FileDone &fileDone = {});
 };

@@ -4,6 +4,7 @@
 #include "cli/restorecli.h"
 #include "cli/searchcli.h"
 #include "cli/settingscommand.h"
+#include "cli/undocli.h"
 #include "commands/interruptedwork.h"
 #include "core/programversion.h"
 #include "platform/commandline.h"
@@ -23,6 +24,7 @@ QString MainUsage()
            "  replace [OPTIONS] DIR...  replace the search string in the files found\n"
            "  delete [OPTIONS] DIR...   delete the files found (to the trash by default)\n"
            "  restore FILE...           swap files with their backup copies\n"
+           "  undo [RUN] [--yes]        take back a replace or delete run (--list: the runs)\n"
            "  settings COMMAND ...      export, save, load, search, get, set or delete settings\n"
            "  --version                 print the program's name and version\n"
            "run 'quarrix-cli COMMAND --help' for the options of a command"_s;
@@ -41,6 +43,8 @@ int RunCommand(QStringList arguments)
         return DeleteCli::Run(arguments);
     if (command == u"restore"_s)
         return RestoreCli::Run(arguments);
+    if (command == u"undo"_s)
+        return UndoCli::Run(arguments);
     if (command == u"settings"_s)
         return SettingsCommand::Run(arguments);
     if (command == u"--version"_s) {

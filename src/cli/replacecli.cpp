@@ -6,6 +6,7 @@
 #include "cli/progressline.h"
 #include "cli/searchcli.h"
 #include "commands/replacecommand.h"
+#include "commands/replacepreviews.h"
 #include "commands/resultrowfactory.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,23 +25,31 @@ int DryRun(const TSearchOutcome &outcome, const ReplaceSettings &settings,
     qint64 files = 0;
     qint64 hits = 0;
     qint64 failed = 0;
-    for (const ResultRow &row : outcome.rows) {
-        const QString path = row.FullPath();
-        progress.Show(path);
-        const ReplacePreview change = TextReplace::PreviewInFile(
-            path, settings.searchString, settings.replaceString, settings.caseSensitive);
-        if (change.outcome == ReplaceInFileResult::ReadFailed ||
-            change.outcome == ReplaceInFileResult::WriteFailed) {
-            progress.Clear();
-            Console::Error(u"%1: %2"_s.arg(path, change.error));
-            ++failed;
-        } else if (change.outcome == ReplaceInFileResult::Replaced) {
-            progress.Clear();
-            printer.Print(path, change);
-            ++files;
-            hits += row.subItems[siHitsCount].toLongLong();
-        }
-    }
+    QStringList paths;
+    for (const ResultRow &row : outcome.rows)
+        paths.append(row.FullPath());
+    const auto diffOf = [&paths, &printer](qsizetype index, const ReplacePreview &change) {
+        return change.outcome == ReplaceInFileResult::Replaced ? printer.Text(paths[index], change)
+                                                               : QByteArray();
+    };
+    ReplacePreviews::Run(
+        paths, settings.searchString, settings.replaceString, settings.caseSensitive, diffOf,
+        [&](qsizetype index, const ReplacePreview &change, const QByteArray &diff) {
+            const QString &path = paths[index];
+            progress.Show(path);
+            if (change.outcome == ReplaceInFileResult::ReadFailed ||
+                change.outcome == ReplaceInFileResult::WriteFailed) {
+                progress.Clear();
+                Console::Error(u"%1: %2"_s.arg(path, change.error));
+                ++failed;
+            } else if (change.outcome == ReplaceInFileResult::Replaced) {
+                progress.Clear();
+                Console::Out(diff);
+                ++files;
+                hits += outcome.rows[std::size_t(index)].subItems[siHitsCount].toLongLong();
+            }
+            return true;
+        });
     progress.Clear();
     QString status = u"%1 file(s) would be replaced - %2 hit(s) count"_s.arg(files).arg(hits);
     if (failed > 0)
@@ -109,8 +118,9 @@ int ReplaceCli::Run(const QStringList &arguments)
         fileDone = [](const QString &) {
         };
     }
+    RunJournal journal(u"replace"_s, args.request.startDirectories, command.JournalOptions());
     return FileCommandCli::RunLoop(
-        rows, command,
+        rows, command, journal,
         [&command](const FileLoopTotals &totals) { return command.StatusAfterRun(totals); },
         fileDone);
 }

@@ -59,6 +59,13 @@ QString ReadOutputArguments(const QCommandLineParser &parser, RowFormat &format)
     return {};
 }
 
+// One "FULLPATH<TAB>REASON" line per file.
+void WriteSkippedFiles(const std::vector<SkippedFile> &files)
+{
+    for (const SkippedFile &file : files)
+        Console::Err(file.path + u'\t' + file.reason);
+}
+
 bool ExportRows(const QString &fileName, const std::vector<ResultRow> &rows)
 {
     QString error;
@@ -153,7 +160,7 @@ QString SearchCli::ReadSearchArguments(const QCommandLineParser &parser, SearchA
 QString SearchCli::UsageText()
 {
     return u"usage: quarrix-cli search [-m MASKS] [-s TEXT] [-c] [-n] [-o NAME=VALUE]... "
-           "[-f table|tsv|csv|json] [--export FILE.csv] DIR..."_s;
+           "[-f table|tsv|csv|json] [--export FILE.csv] [--skipped] DIR..."_s;
 }
 
 int SearchCli::Run(const QStringList &arguments)
@@ -163,6 +170,7 @@ int SearchCli::Run(const QStringList &arguments)
     parser.addOptions({
         {{u"f"_s, u"format"_s}, u"Output format: table, tsv, csv or json."_s, u"FORMAT"_s},
         {u"export"_s, u"Also write the list to a CSV file (name ending in .csv)."_s, u"FILE"_s},
+        {u"skipped"_s, u"Also list on standard error the files not searched, with why."_s},
     });
     parser.addPositionalArgument(u"DIR"_s, u"Start directories."_s, u"DIR..."_s);
     if (const auto exit = Console::ParseArguments(parser, arguments, UsageText()))
@@ -182,6 +190,8 @@ int SearchCli::Run(const QStringList &arguments)
                              : Console::Out(RowFormatter::Format(format, outcome.rows));
     const bool exported =
         !parser.isSet(u"export"_s) || ExportRows(parser.value(u"export"_s), outcome.rows);
+    if (parser.isSet(u"skipped"_s))
+        WriteSkippedFiles(outcome.skippedFiles);
     Console::Err(outcome.statusText);
     // A list that could not be written is reported by Console::ExitStatus.
     return written && exported && outcome.failure.isEmpty() ? kExitOk : kExitFailure;

@@ -30,9 +30,29 @@ bool DeleteCommand::PromptEnabled() const
 
 FileOutcome DeleteCommand::Process(ResultRow &, const QString &path, QString *error)
 {
-    return DeleteFile(path, m_settings().useRecycleBinWhenDeletingFiles, error)
-               ? FileOutcome::DoneRowRemoved
-               : FileOutcome::Failed;
+    QString trashedAs;
+    if (!DeleteFile(path, m_settings().useRecycleBinWhenDeletingFiles, error, &trashedAs))
+        return FileOutcome::Failed;
+    if (!trashedAs.isEmpty())
+        m_trashedAs.insert(path, trashedAs);
+    return FileOutcome::DoneRowRemoved;
+}
+
+QString DeleteCommand::TakeTrashedAs(const QString &path)
+{
+    return m_trashedAs.take(path);
+}
+
+std::optional<JournalPlan> DeleteCommand::PlanFor(const QString &) const
+{
+    return JournalPlan{
+        m_settings().useRecycleBinWhenDeletingFiles ? RunAction::Trash : RunAction::Delete, {}};
+}
+
+QStringList DeleteCommand::JournalOptions() const
+{
+    return {u"UseRecycleBinWhenDeletingFiles="_s +
+            (m_settings().useRecycleBinWhenDeletingFiles ? u'1' : u'0')};
 }
 
 QString DeleteCommand::StatusText(const FileLoopTotals &totals)
@@ -40,9 +60,11 @@ QString DeleteCommand::StatusText(const FileLoopTotals &totals)
     return FileLoop::StatusText(totals, u"deleted"_s);
 }
 
-bool DeleteCommand::DeleteFile(const QString &path, bool useTrash, QString *error)
+bool DeleteCommand::DeleteFile(const QString &path, bool useTrash, QString *error,
+                               QString *trashedAs)
 {
-    return useTrash ? platform::MoveToTrash(path, error) : platform::RemoveFile(path, error);
+    return useTrash ? platform::MoveToTrash(path, error, trashedAs)
+                    : platform::RemoveFile(path, error);
 }
 
 bool DeleteCommand::DeleteRow(RowList &rows, int index, Prompt &prompt,

@@ -2,6 +2,7 @@
 
 #include "commands/fileloop.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -27,12 +28,18 @@ public:
     QString Question(const QString &path) const override;
     bool PromptEnabled() const override;
     FileOutcome Process(ResultRow &row, const QString &path, QString *error) override;
+    std::optional<JournalPlan> PlanFor(const QString &path) const override;
+    QString TakeTrashedAs(const QString &path) override;
+    /// The options a run's journal records.
+    QStringList JournalOptions() const;
 
     /// "2 file(s) deleted", with " - N file(s) failed" when files failed.
     static QString StatusText(const FileLoopTotals &totals);
 
-    /// Deletes one file: to the trash, or for good. Folders are refused.
-    static bool DeleteFile(const QString &path, bool useTrash, QString *error = nullptr);
+    /// Deletes one file: to the trash (`trashedAs` gets where it went), or for good.
+    /// Folders are refused.
+    static bool DeleteFile(const QString &path, bool useTrash, QString *error = nullptr,
+                           QString *trashedAs = nullptr);
 
     /// Deletes the file of one row, asking Yes or No first when prompting is on; on
     /// success the row is removed. Returns whether the file was deleted.
@@ -40,6 +47,7 @@ public:
 
 private:
     SettingsSource m_settings;
+    QHash<QString, QString> m_trashedAs; ///< trashed files not yet taken, by path
 };
 
 } // namespace quarrix

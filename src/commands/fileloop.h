@@ -1,11 +1,13 @@
 #pragma once
 
 #include "commands/rowlist.h"
+#include "commands/runjournal.h"
 #include "core/prompt.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace quarrix {
 
@@ -45,6 +47,14 @@ public:
     virtual FileWork ConcurrentWork(const QString &path);
     /// The paths the work on a file writes besides the file itself (its backup copy).
     virtual QStringList OtherPathsWritten(const QString &path) const;
+
+    /// What the job will do to the file, for the run's journal; nothing for a job that
+    /// keeps no journal. Called on the loop's thread.
+    virtual std::optional<JournalPlan> PlanFor(const QString &) const { return std::nullopt; }
+    /// Where the file at `path` went when its processing moved it to the trash, empty
+    /// otherwise; the answer is handed out once. Kept per file, as several files may be
+    /// in flight; written by Process or a FileFinish and taken, all on the loop's thread.
+    virtual QString TakeTrashedAs(const QString &) { return {}; }
 };
 
 /// How the loop reports to its driver; every hook may be left empty.
@@ -63,6 +73,8 @@ struct FileLoopHooks
     std::function<void(const QString &path)> fileDone;
     /// A file that failed, with the reason.
     std::function<void(const QString &path, const QString &error)> fileFailed;
+    /// The run's journal: each file's entry is on disk before the job may change it.
+    RunJournal *journal = nullptr;
 };
 
 /// The totals of one run.
@@ -73,12 +85,13 @@ struct FileLoopTotals
     bool stopped = false;
 };
 
-/// The per-file loop of the replace and delete commands: walks the rows in order, asks
-/// about each checked one through the prompt (keeping the remembered answer of the run)
-/// and lets the job process the files the user agreed to. A failed file neither ends
-/// the run nor is counted as done. While no question is asked, files with concurrent
-/// work are worked on several at once (never two that write the same file or path);
-/// their rows, totals and reports still come in list order, and every file started is
+/// The per-file loop of the replace and delete commands: walks the rows in their order
+/// at the start, each once wherever the list has moved it since, asks about each checked
+/// one through the prompt (keeping the remembered answer of the run) and lets the job
+/// process the files the user agreed to. A failed file neither ends the run nor is
+/// counted as done. While no question is asked, files with concurrent work are worked
+/// on several at once (never two that write the same file or path); their rows, totals,
+/// journal records and reports still come in list order, and every file started is
 /// finished before the next question, or the end after a stop.
 class FileLoop
 {

@@ -18,7 +18,8 @@ public:
     /// A file as the loop started it.
     struct File
     {
-        int index = 0; ///< its row, shifted as rows before it are removed
+        int number = 0; ///< its row's place at the start of the run
+        int index = 0;  ///< where its row is expected, shifted as rows before it are removed
         ResultRow row;
         QString path;
     };

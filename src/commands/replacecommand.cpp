@@ -30,6 +30,15 @@ bool ReplaceCommand::PromptEnabled() const
 
 namespace {
 
+// The backup copy made before the file is rewritten; empty when none is made. A
+// read-only file is never rewritten and needs no copy; a copy would also inherit its
+// read-only mode and refuse to be replaced by the next backup.
+QString BackupCopyFor(const ReplaceSettings &settings, const QString &path)
+{
+    const bool backedUp = settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path);
+    return backedUp ? PathHelpers::BackupFileName(path) : QString();
+}
+
 // The backup and the rewrite of one file; reads nothing but its arguments, so it may run
 // on any thread. Nothing for a file that vanished since the search: it has nothing to
 // back up or to change.
@@ -41,16 +50,13 @@ std::optional<ReplaceInFileResult> RewriteFile(const ReplaceSettings &settings, 
     // The backup is made only once the text is known to change: a file that would stay
     // as it is keeps its backup from an earlier run, the only copy of its older text.
     // Replacing without the safety copy the user asked for would lose the old text for
-    // good on the next mistake, so a file whose copy fails stays as it is. A read-only
-    // file is never rewritten and needs no copy; a copy would also inherit its read-only
-    // mode and refuse to be replaced by the next backup.
-    const bool backedUp = settings.backupBeforeOverwritingFiles && platform::IsWritableByUser(path);
+    // good on the next mistake, so a file whose copy fails stays as it is.
+    const QString backupCopy = BackupCopyFor(settings, path);
     const auto backUp = [&](QString *backupError) {
-        return !backedUp || BackupCopy::Make(path, backupError);
+        return backupCopy.isEmpty() || BackupCopy::Make(path, backupError);
     };
     return TextReplace::ReplaceInFile(path, settings.searchString, settings.replaceString,
-                                      settings.caseSensitive, backUp,
-                                      backedUp ? PathHelpers::BackupFileName(path) : QString());
+                                      settings.caseSensitive, backUp, backupCopy);
 }
 
 } // namespace
@@ -106,6 +112,20 @@ FileOutcome ReplaceCommand::Finish(ResultRow &row, const QString &path,
     if (error)
         *error = result->error;
     return FileOutcome::Failed;
+}
+
+std::optional<JournalPlan> ReplaceCommand::PlanFor(const QString &path) const
+{
+    return JournalPlan{RunAction::Replace, BackupCopyFor(m_settings(), path)};
+}
+
+QStringList ReplaceCommand::JournalOptions() const
+{
+    const ReplaceSettings settings = m_settings();
+    return {u"search="_s + settings.searchString, u"replace="_s + settings.replaceString,
+            u"CaseSensitive="_s + (settings.caseSensitive ? u'1' : u'0'),
+            u"BackupBeforeOverwritingFiles="_s +
+                (settings.backupBeforeOverwritingFiles ? u'1' : u'0')};
 }
 
 QString ReplaceCommand::StatusText(const FileLoopTotals &totals)

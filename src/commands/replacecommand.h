@@ -51,6 +51,9 @@ public:
     FileWork ConcurrentWork(const QString &path) override;
     /// The backup copy, when backups are on.
     QStringList OtherPathsWritten(const QString &path) const override;
+    std::optional<JournalPlan> PlanFor(const QString &path) const override;
+    /// The options a run's journal records.
+    QStringList JournalOptions() const;
 
     /// "3 file(s) replaced", with " - N file(s) failed" when files failed.
     static QString StatusText(const FileLoopTotals &totals);

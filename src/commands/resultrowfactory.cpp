@@ -11,7 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace quarrix {
 
 namespace {
-constexpr int kKilobyteMode = 2;
 // The size of a file whose attributes cannot be read; its Size cell reads "1 KB".
 constexpr qint64 kUnknownSize = -1;
 } // namespace
@@ -29,7 +28,8 @@ ResultRow ResultRowFactory::MakeRow(const QString &path, const QString &hitsCoun
     ResultRow row;
     row.caption = PathHelpers::ExtractFileName(path);
     row.subItems[siDetails] = DetailsText(path);
-    row.subItems[siSize] = SizeText(status ? status->size : kUnknownSize, kKilobyteMode, m_locale);
+    row.subItems[siSize] =
+        SizeText(status ? status->size : kUnknownSize, kResultListSizeMode, m_locale);
     row.subItems[siDateModified] =
         status ? KnownDateText(status->modifiedMsecsSinceEpoch) : QString();
     row.subItems[siLocation] = PathHelpers::LocationOf(path);

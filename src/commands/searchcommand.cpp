@@ -166,6 +166,7 @@ void TSearchCommand::Conclude(TSearchOutcome &outcome, const QElapsedTimer &sinc
 {
     outcome.hitsCount = m_finder.MatchHitsCount();
     outcome.unreadableFiles = m_finder.UnreadableFilesCount();
+    outcome.skippedFiles = m_finder.SkippedFiles();
     outcome.elapsedMilliseconds = sinceStart.elapsed();
     outcome.failure = m_walkFailure.isEmpty() ? m_finder.ThreadErrorMessage() : m_walkFailure;
     outcome.statusText = StatusText(qsizetype(outcome.rows.size()), outcome.hitsCount,

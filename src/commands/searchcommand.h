@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listview/resultrow.h"
+#include "search/skippedfile.h"
 #include "settings/optionsrecord.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,8 @@ struct TSearchOutcome
     qint64 hitsCount = 0;
     qint64 elapsedMilliseconds = 0;
     int unreadableFiles = 0;
+    /// The files listed but not searched, with the reason.
+    std::vector<SkippedFile> skippedFiles;
     bool stopped = false;
     /// Why the walk ended early when it failed, else empty; the rows are those found
     /// until then.

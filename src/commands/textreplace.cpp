@@ -3,6 +3,10 @@
 #include "core/textfile.h"
 #include "core/textlinereader.h"
 #include "platform/fileops.h"
+#include "search/literalsearch.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <memory>
 #include <new>
@@ -111,31 +115,6 @@ int TextReplace::ReplaceInLines(TextFileContent &content, const QString &search,
 
 namespace {
 
-ReplacePreview PreviewInWholeFile(const QString &fileName, const QString &search,
-                                  const QString &replace, bool caseSensitive)
-{
-    ReplacePreview preview;
-    const auto status = platform::StatusOf(fileName);
-    if (search.isEmpty() || !status || status->isDirectory)
-        return preview;
-    auto bytes = TextFile::ReadBytes(fileName, &preview.error);
-    if (!bytes) {
-        preview.outcome = ReplaceInFileResult::ReadFailed;
-        return preview;
-    }
-    TextFileContent content = TextFile::Parse(*bytes);
-    preview.encoding = content.encoding;
-    preview.changedLines = TextReplace::ReplaceInLines(content, search, replace, caseSensitive);
-    if (preview.changedLines == 0)
-        return preview;
-    preview.outcome = TextFile::MayRewrite(fileName, &preview.error)
-                          ? ReplaceInFileResult::Replaced
-                          : ReplaceInFileResult::WriteFailed;
-    preview.newBytes = TextFile::Serialize(content);
-    preview.oldBytes = std::move(*bytes);
-    return preview;
-}
-
 /// What replacing does to the lines of one file.
 struct LineRule
 {
@@ -188,6 +167,114 @@ std::optional<Scan> ScanFile(const QString &fileName, LineRule rule, qsizetype p
     }
     scan.newSize += reader.Tail().size();
     return scan;
+}
+
+// Where the line holding the byte at `at` starts: after the last CR or LF before it, at
+// or after `lower` (the text's start, or a break already passed).
+qsizetype LineStartBefore(QByteArrayView text, qsizetype lower, qsizetype at)
+{
+    const char *data = text.data();
+    const void *lf = ::memrchr(data + lower, '\n', size_t(at - lower));
+    const void *cr = ::memrchr(data + lower, '\r', size_t(at - lower));
+    const char *last = std::max(static_cast<const char *>(lf), static_cast<const char *>(cr));
+    return last ? last - data + 1 : lower;
+}
+
+// Where the line holding the byte at `at` ends: its first CR or LF, or the text's end.
+qsizetype LineEndAfter(QByteArrayView text, qsizetype at)
+{
+    const char *data = text.data();
+    const void *lf = std::memchr(data + at, '\n', size_t(text.size() - at));
+    const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : text.size();
+    const void *cr = std::memchr(data + at, '\r', size_t(lfAt - at));
+    return cr ? static_cast<const char *>(cr) - data : lfAt;
+}
+
+/// Replaces in the lines of an ANSI or UTF-8 file that hold the search string. The
+/// string's bytes are found in the raw text first (ASCII letters folded as LineContains
+/// folds them): a line without them cannot pass LineContains, so only the lines with a
+/// hit are decoded, and every other byte is copied as it is.
+class MatchingLineReplacer
+{
+public:
+    explicit MatchingLineReplacer(const LineRule &rule)
+        : m_rule(rule), m_finder(TextCodec::Encode(rule.search, rule.encoding), !rule.caseSensitive)
+    {}
+
+    /// Whether the raw bytes of the search string find every line that holds it: its
+    /// decoded text must have no surrogate, as an invalid byte decodes to one.
+    static bool Applies(const QString &search)
+    {
+        return std::none_of(search.begin(), search.end(), [](QChar c) { return c.isSurrogate(); });
+    }
+
+    /// The lines after `from` (the byte-order mark's length) replaced; returns how many
+    /// changed and, when any did, puts the new content in `out`.
+    int Replace(QByteArrayView text, qsizetype from, QByteArray &out) const
+    {
+        int changed = 0;
+        qsizetype copied = 0;
+        qsizetype lower = from;
+        for (qsizetype hit; (hit = m_finder.Find(text.data(), from, text.size())) >= 0;) {
+            const qsizetype start = LineStartBefore(text, lower, hit);
+            const qsizetype end = LineEndAfter(text, hit);
+            if (const std::optional<QByteArray> line =
+                    m_rule.Changed(text.sliced(start, end - start))) {
+                if (changed++ == 0)
+                    out.reserve(text.size() + text.size() / 8);
+                out.append(text.sliced(copied, start - copied)).append(*line);
+                copied = end;
+            }
+            lower = end;
+            from = std::max(end, hit + 1); // a hit may begin with a break character
+        }
+        if (changed > 0)
+            out.append(text.sliced(copied));
+        return changed;
+    }
+
+private:
+    const LineRule &m_rule;
+    LiteralSearch m_finder;
+};
+
+// Every line decoded, replaced and encoded again: for UTF-16 text, whose bytes the
+// search string's bytes cannot be looked for in.
+int ReplaceInAllLines(const QByteArray &bytes, const LineRule &rule, QByteArray &out)
+{
+    TextFileContent content = TextFile::Parse(bytes);
+    const int changed =
+        TextReplace::ReplaceInLines(content, rule.search, rule.replace, rule.caseSensitive);
+    if (changed > 0)
+        out = TextFile::Serialize(content);
+    return changed;
+}
+
+ReplacePreview PreviewInWholeFile(const QString &fileName, LineRule rule)
+{
+    ReplacePreview preview;
+    const auto status = platform::StatusOf(fileName);
+    if (rule.search.isEmpty() || !status || status->isDirectory)
+        return preview;
+    auto bytes = TextFile::ReadBytes(fileName, &preview.error);
+    if (!bytes) {
+        preview.outcome = ReplaceInFileResult::ReadFailed;
+        return preview;
+    }
+    rule.encoding = TextCodec::DetectEncoding(*bytes);
+    preview.encoding = rule.encoding;
+    if (!TextCodec::IsUtf16(rule.encoding) && MatchingLineReplacer::Applies(rule.search))
+        preview.changedLines = MatchingLineReplacer(rule).Replace(
+            *bytes, TextCodec::BomLength(rule.encoding), preview.newBytes);
+    else
+        preview.changedLines = ReplaceInAllLines(*bytes, rule, preview.newBytes);
+    if (preview.changedLines == 0)
+        return preview;
+    preview.outcome = TextFile::MayRewrite(fileName, &preview.error)
+                          ? ReplaceInFileResult::Replaced
+                          : ReplaceInFileResult::WriteFailed;
+    preview.oldBytes = std::move(*bytes);
+    return preview;
 }
 
 /// Gives the new content of a file in pieces of about `pieceSize` bytes, made from its
@@ -323,7 +410,7 @@ ReplacePreview TextReplace::PreviewInFile(const QString &fileName, const QString
                                           const QString &replace, bool caseSensitive)
 {
     try {
-        return PreviewInWholeFile(fileName, search, replace, caseSensitive);
+        return PreviewInWholeFile(fileName, {search, replace, caseSensitive, TextEncoding::Ansi});
     } catch (const std::bad_alloc &) {
         ReplacePreview preview;
         preview.outcome = ReplaceInFileResult::ReadFailed;

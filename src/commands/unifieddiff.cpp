@@ -1,6 +1,7 @@
 #include "commands/unifieddiff.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace quarrix {
@@ -137,13 +138,23 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-/// The nearest line before `start` in the old version that starts like an identifier,
-/// cut and stripped of trailing white space: it tells where in the file a hunk is.
-QByteArrayView FunctionName(const Lines &oldLines, qsizetype start)
+/// Where the line holding the byte before `at` starts (0 for the first line).
+qsizetype StartOfLine(QByteArrayView text, qsizetype at)
 {
-    for (qsizetype k = start - 1; k >= 0; --k) {
-        QByteArrayView line = oldLines[k];
-        if (line.isEmpty() || !(IsAsciiLetter(line[0]) || line[0] == '_' || line[0] == '$'))
+    const void *lf = at > 0 ? ::memrchr(text.data(), '\n', size_t(at)) : nullptr;
+    return lf ? static_cast<const char *>(lf) - text.data() + 1 : 0;
+}
+
+/// The nearest line ending at or before `end` in the old version that starts like an
+/// identifier, cut and stripped of trailing white space: it tells where in the file a
+/// hunk is.
+QByteArrayView FunctionName(QByteArrayView oldText, qsizetype end)
+{
+    while (end > 0) {
+        const qsizetype start = StartOfLine(oldText, end - 1);
+        QByteArrayView line = oldText.sliced(start, end - start);
+        end = start;
+        if (!(IsAsciiLetter(line[0]) || line[0] == '_' || line[0] == '$'))
             continue;
         line.truncate(std::min(line.size(), kFunctionNameBytes));
         while (!line.isEmpty() && IsSpace(line.back()))
@@ -151,6 +162,74 @@ QByteArrayView FunctionName(const Lines &oldLines, qsizetype start)
         return line;
     }
     return {};
+}
+
+/// The part of both versions a diff needs: the lines from a few before the first
+/// difference to a few after the last, as byte ranges (the same start in both, as what
+/// comes before is the same), and how many lines come before it.
+struct DiffWindow
+{
+    qsizetype start = 0;
+    qsizetype oldEnd = 0;
+    qsizetype newEnd = 0;
+    qsizetype linesBefore = 0;
+};
+
+/// How many bytes from `a` and `b` on are equal, up to `limit`, walking forward
+/// (`step` 1) or backward (-1). Blocks are compared first, which is much faster than
+/// byte by byte on the long runs of equal bytes two versions of a file share.
+qsizetype CommonBytes(const char *a, const char *b, qsizetype limit, int step)
+{
+    constexpr qsizetype kBlock = 64;
+    qsizetype same = 0;
+    while (limit - same >= kBlock) {
+        const qsizetype from = step > 0 ? same : same + kBlock - 1;
+        if (std::memcmp(a + step * from, b + step * from, kBlock) != 0)
+            break;
+        same += kBlock;
+    }
+    while (same < limit && a[step * same] == b[step * same])
+        ++same;
+    return same;
+}
+
+/// Where `count` more lines after the line start `at` end (or the text's end).
+qsizetype LinesForward(QByteArrayView text, qsizetype at, qsizetype count)
+{
+    for (; count > 0 && at < text.size(); --count) {
+        const void *lf = std::memchr(text.data() + at, '\n', size_t(text.size() - at));
+        at = lf ? static_cast<const char *>(lf) - text.data() + 1 : text.size();
+    }
+    return at;
+}
+
+// The common first and last bytes are set aside by whole lines, with enough lines
+// kept around the rest for the context of every hunk; the line-by-line work then
+// covers only the lines near the changes.
+DiffWindow WindowOf(QByteArrayView oldBytes, QByteArrayView newBytes)
+{
+    const qsizetype shorter = std::min(oldBytes.size(), newBytes.size());
+    const qsizetype differs = CommonBytes(oldBytes.data(), newBytes.data(), shorter, 1);
+    const qsizetype prefixEnd = StartOfLine(oldBytes, differs);
+    // Common last bytes, not reaching into the common first lines.
+    const qsizetype same = shorter == prefixEnd ? 0
+                                                : CommonBytes(oldBytes.data() + oldBytes.size() - 1,
+                                                              newBytes.data() + newBytes.size() - 1,
+                                                              shorter - prefixEnd, -1);
+    // The common last lines start after a line break within the common last bytes.
+    const qsizetype tail = oldBytes.size() - same;
+    const void *lf = same > 0 ? std::memchr(oldBytes.data() + tail, '\n', size_t(same)) : nullptr;
+    const qsizetype suffixStart =
+        lf ? static_cast<const char *>(lf) - oldBytes.data() + 1 : oldBytes.size();
+    DiffWindow window;
+    window.start = prefixEnd;
+    for (qsizetype k = 0; k < kContextLines && window.start > 0; ++k)
+        window.start = StartOfLine(oldBytes, window.start - 1);
+    window.oldEnd = LinesForward(oldBytes, suffixStart, kContextLines);
+    window.newEnd = window.oldEnd + (newBytes.size() - oldBytes.size());
+    for (qsizetype at = 0; at < window.start; at = LinesForward(oldBytes, at, 1))
+        ++window.linesBefore;
+    return window;
 }
 
 /// A name for a header line: C-quoted when it holds a control, non-ASCII, quote or
@@ -215,7 +294,7 @@ public:
         if (lf)
             line.chop(1);
         if (!m_coloured)
-            out += prefix + line.toByteArray();
+            out.append(prefix).append(line);
         else if (prefix == '+')
             AddedLine(line);
         else
@@ -264,7 +343,10 @@ private:
 };
 
 /// Writes one hunk: the changes `first` to `last` (inclusive) with their context.
-void WriteHunk(DiffWriter &writer, const Lines &oldLines, const Lines &newLines,
+/// `oldText` is the whole old version, `oldLines` and `newLines` the lines of the window,
+/// `windowStart` its first byte and `linesBefore` the lines before it.
+void WriteHunk(DiffWriter &writer, QByteArrayView oldText, const Lines &oldLines,
+               const Lines &newLines, qsizetype windowStart, qsizetype linesBefore,
                const QList<UnifiedDiff::Change> &changes, qsizetype first, qsizetype last)
 {
     const UnifiedDiff::Change &head = changes[first];
@@ -276,8 +358,12 @@ void WriteHunk(DiffWriter &writer, const Lines &oldLines, const Lines &newLines,
     const qsizetype newStart = head.newStart - before;
     const qsizetype oldCount = tailEnd + after - oldStart;
     const qsizetype newCount = tail.newStart + tail.newCount + after - newStart;
-    writer.HunkHeader("@@ -" + Range(oldStart, oldCount) + " +" + Range(newStart, newCount) + " @@",
-                      FunctionName(oldLines, oldStart));
+    const qsizetype startByte = oldStart == 0 ? windowStart
+                                              : oldLines[oldStart - 1].data() +
+                                                    oldLines[oldStart - 1].size() - oldText.data();
+    writer.HunkHeader("@@ -" + Range(linesBefore + oldStart, oldCount) + " +" +
+                          Range(linesBefore + newStart, newCount) + " @@",
+                      FunctionName(oldText, startByte));
     qsizetype cursor = oldStart;
     for (qsizetype c = first; c <= last; ++c) {
         const UnifiedDiff::Change &change = changes[c];
@@ -298,10 +384,11 @@ void WriteHunk(DiffWriter &writer, const Lines &oldLines, const Lines &newLines,
 QList<QByteArrayView> UnifiedDiff::SplitLines(QByteArrayView bytes)
 {
     QList<QByteArrayView> lines;
+    const char *const data = bytes.data();
     qsizetype start = 0;
     while (start < bytes.size()) {
-        const qsizetype lf = bytes.indexOf('\n', start);
-        const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
+        const void *lf = std::memchr(data + start, '\n', size_t(bytes.size() - start));
+        const qsizetype end = lf ? static_cast<const char *>(lf) - data + 1 : bytes.size();
         lines.append(bytes.sliced(start, end - start));
         start = end;
     }
@@ -332,8 +419,9 @@ QByteArray UnifiedDiff::Text(QByteArrayView oldBytes, QByteArrayView newBytes, Q
 {
     if (oldBytes == newBytes)
         return {};
-    const Lines oldLines = SplitLines(oldBytes);
-    const Lines newLines = SplitLines(newBytes);
+    const DiffWindow window = WindowOf(oldBytes, newBytes);
+    const Lines oldLines = SplitLines(oldBytes.sliced(window.start, window.oldEnd - window.start));
+    const Lines newLines = SplitLines(newBytes.sliced(window.start, window.newEnd - window.start));
     const QList<Change> changes = Changes(oldLines, newLines);
     DiffWriter writer(colour);
     writer.Meta("--- " + HeaderName("a/" + name.toByteArray()));
@@ -347,10 +435,23 @@ QByteArray UnifiedDiff::Text(QByteArrayView oldBytes, QByteArrayView newBytes, Q
                 2 * kContextLines;
         if (!lastOfHunk)
             continue;
-        WriteHunk(writer, oldLines, newLines, changes, first, c);
+        WriteHunk(writer, oldBytes, oldLines, newLines, window.start, window.linesBefore, changes,
+                  first, c);
         first = c + 1;
     }
     return writer.out;
+}
+
+} // namespace quarrix
+
+namespace quarrix {
+
+QByteArray UnifiedDiff::ShownBytes(const QByteArray &bytes, TextEncoding encoding)
+{
+    if (!TextCodec::IsUtf16(encoding))
+        return bytes;
+    return TextCodec::Decode(QByteArrayView(bytes).sliced(TextCodec::BomLength(encoding)), encoding)
+        .toUtf8();
 }
 
 } // namespace quarrix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textcodec.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -39,6 +41,10 @@ public:
     /// The changes that turn `oldLines` into `newLines`, in order.
     static QList<Change> Changes(const QList<QByteArrayView> &oldLines,
                                  const QList<QByteArrayView> &newLines);
+
+    /// The bytes a diff shows of a file's content: as they are, except UTF-16 text, which
+    /// is shown as UTF-8 (patch tools cannot apply it; it is there to be read).
+    static QByteArray ShownBytes(const QByteArray &bytes, TextEncoding encoding);
 
     /// The bytes cut into lines after each LF, each line with its LF.
     static QList<QByteArrayView> SplitLines(QByteArrayView bytes);

@@ -72,6 +72,30 @@ QString AutomaticDuration(qint64 ms)
     return Count(ms, u" millisecond(s)");
 }
 
+// The value of a number text as GroupedNumber writes it; read without copying the text,
+// as a sort reads it at every comparison.
+std::optional<qint64> GroupedNumberValue(QStringView text, QStringView separator)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.sliced(1) : text;
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = 0; i < digits.size();) {
+        if (!separator.isEmpty() && digits[i] == separator.front() &&
+            digits.sliced(i).startsWith(separator)) {
+            i += separator.size();
+            continue;
+        }
+        const char16_t c = digits[i].unicode();
+        if (c < u'0' || c > u'9' || qMulOverflow(value, qint64(10), &value) ||
+            qAddOverflow(value, qint64(c - u'0'), &value))
+            return std::nullopt;
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
 } // namespace
 
 // Groups by threes whatever the locale's own grouping rule is, and also for the C
@@ -125,6 +149,36 @@ QString SizeText(qint64 size, int mode, QStringView separator)
 QString SizeText(qint64 size, int mode)
 {
     return SizeText(size, mode, QLocale::system());
+}
+
+std::optional<qint64> SizeTextBytes(QStringView text, QStringView separator)
+{
+    struct Unit
+    {
+        QStringView suffix;
+        qint64 bytes;
+    };
+    static constexpr std::array<Unit, 4> units{{
+        {u" B", 1},
+        {u" KB", kKilobyte},
+        {u" MB", kMegabyte},
+        {u" GB", kGigabyte},
+    }};
+    // Compared by hand: a sort reads the texts at each of its many comparisons.
+    const auto endsWith = [text](QStringView suffix) {
+        return text.size() >= suffix.size() &&
+               std::equal(suffix.cbegin(), suffix.cend(), text.cend() - suffix.size());
+    };
+    const auto unit = std::find_if(units.cbegin(), units.cend(),
+                                   [&](const Unit &u) { return endsWith(u.suffix); });
+    if (unit == units.cend())
+        return std::nullopt;
+    const std::optional<qint64> number =
+        GroupedNumberValue(text.chopped(unit->suffix.size()), separator);
+    qint64 bytes = 0;
+    if (!number || qMulOverflow(*number, unit->bytes, &bytes))
+        return std::nullopt;
+    return bytes;
 }
 
 QString DurationText(qint64 milliseconds, int mode)

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 /// Small helpers shared by the window commands: size and duration texts, recent-entries
 /// insertion into a field's history, executable extensions, the file version text and
@@ -18,10 +19,15 @@ QString GroupedNumber(qint64 value, QStringView separator);
 /// rows' mode), 3 megabytes, 4 gigabytes. Divisions truncate; the number is grouped by
 /// threes with the locale's thousands separator. Any other mode gives an empty text.
 QString SizeText(qint64 size, int mode, const QLocale &locale);
+/// The size mode of the result list's Size column.
+inline constexpr int kResultListSizeMode = 2;
 /// Size text with the given thousands separator.
 QString SizeText(qint64 size, int mode, QStringView separator);
 /// Size text with the user's locale.
 QString SizeText(qint64 size, int mode);
+/// The bytes a size text of any mode stands for (its number times its unit), read with
+/// the given thousands separator; nothing when the text is no size text.
+std::optional<qint64> SizeTextBytes(QStringView text, QStringView separator);
 
 /// Duration text: mode 0 automatic, 1 milliseconds, 2 seconds (the search's mode),
 /// 3 minutes, 4 hours. Divisions truncate. Any other mode gives an empty text.

@@ -14,13 +14,20 @@ namespace {
 // paragraph separator and the two frame marks.
 constexpr char16_t kBlockSplitters[] = {u'\u2029', u'\uFDD0', u'\uFDD1'};
 
-void AppendLine(const QString &line, LineBreak lineBreak, QString &text, QList<int> &blockEnds)
+// `joined`: the line goes on in the same block, ended by a line separator and no block
+// end.
+void AppendLine(const QString &line, LineBreak lineBreak, bool joined, QString &text,
+                QList<int> &blockEnds)
 {
     for (QChar c : line) {
         if (EditorFile::SplitsBlock(c))
             blockEnds.append(c.unicode());
     }
     text += line;
+    if (joined) {
+        text += QChar::LineSeparator;
+        return;
+    }
     blockEnds.append(int(lineBreak));
     if (lineBreak != LineBreak::None)
         text += u'\n';
@@ -42,6 +49,7 @@ Result<EditorFile::EditorText> EditorFile::Open(const QString &path)
             return Result<EditorText>::Failure(u"open %1: %2"_s.arg(path, error));
         // A row whose file was deleted opens empty; saving makes the file again.
         m_oddLastByte.clear();
+        m_joinsLines = false;
         m_defaultBreak = LineBreak::Lf;
         return EditorText{QString(), {int(LineBreak::None)}};
     }
@@ -50,13 +58,18 @@ Result<EditorFile::EditorText> EditorFile::Open(const QString &path)
     m_defaultBreak = content->breaks.isEmpty() || content->breaks.first() == LineBreak::None
                          ? LineBreak::Lf
                          : content->breaks.first();
+    m_joinsLines = CanJoinLines(*content);
     EditorText editorText;
     qsizetype size = 0;
     for (const QString &line : content->lines)
         size += line.size() + 1;
     editorText.text.reserve(size);
-    for (qsizetype i = 0; i < content->lines.size(); ++i)
-        AppendLine(content->lines[i], content->breaks[i], editorText.text, editorText.blockEnds);
+    for (qsizetype i = 0; i < content->lines.size(); ++i) {
+        const bool joined =
+            m_joinsLines && content->breaks[i] != LineBreak::None && (i + 1) % kLinesPerBlock != 0;
+        AppendLine(content->lines[i], content->breaks[i], joined, editorText.text,
+                   editorText.blockEnds);
+    }
     // After a final break the control shows an empty last line.
     if (content->lines.isEmpty() || content->breaks.last() != LineBreak::None)
         editorText.blockEnds.append(int(LineBreak::None));
@@ -70,7 +83,7 @@ TextFileContent EditorFile::Content(const QStringList &blocks, const QList<int> 
     content.oddLastByte = m_oddLastByte;
     QString line;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
-        line += blocks[i];
+        AppendBlock(blocks[i], line, content);
         if (i + 1 == blocks.size())
             break;
         const int end = i < blockEnds.size() ? blockEnds[i] : kNewBlock;
@@ -86,6 +99,37 @@ TextFileContent EditorFile::Content(const QStringList &blocks, const QList<int> 
     if (!line.isEmpty())
         content.AppendLine(line, LineBreak::None);
     return content;
+}
+
+bool EditorFile::CanJoinLines(const TextFileContent &content)
+{
+    if (content.lines.size() < kJoinedLinesFrom)
+        return false;
+    const LineBreak first = content.breaks.first();
+    // The last line may end without a break; every other one must end as the first.
+    const bool sameBreaks = std::all_of(content.breaks.cbegin(), content.breaks.cend() - 1,
+                                        [first](LineBreak b) { return b == first; });
+    return sameBreaks &&
+           std::none_of(content.lines.cbegin(), content.lines.cend(),
+                        [](const QString &line) { return line.contains(QChar::LineSeparator); });
+}
+
+void EditorFile::AppendBlock(QStringView block, QString &line, TextFileContent &content) const
+{
+    if (!m_joinsLines) {
+        line += block;
+        return;
+    }
+    // Every line separator of a joined file stands for its one break.
+    qsizetype start = 0;
+    for (qsizetype at = block.indexOf(QChar::LineSeparator); at >= 0;
+         at = block.indexOf(QChar::LineSeparator, start)) {
+        line += block.sliced(start, at - start);
+        content.AppendLine(line, m_defaultBreak);
+        line.clear();
+        start = at + 1;
+    }
+    line += block.sliced(start);
 }
 
 Outcome EditorFile::Save(const QString &path, const QStringList &blocks,

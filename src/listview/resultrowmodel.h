@@ -45,7 +45,8 @@ public:
     int CheckedCount() const;
 
     /// Reorders the rows by `compare` (stable: rows that compare equal keep their order).
-    /// Persistent indexes (selection, current row) follow their rows.
+    /// `compare` is given the rows in place, so a row's offset in Rows() names it for the
+    /// whole sort. Persistent indexes (selection, current row) follow their rows.
     void SortRows(const RowCompare &compare);
     /// Reorders the rows with a sorter that moves them around in place. Persistent
     /// indexes follow rows of the same full path.

@@ -65,6 +65,9 @@ bool SyncDirectory(const QString &path);
 /// The text of the last operating-system error of this thread.
 QString LastErrorText();
 
+/// The system's text for an operating-system error code (an errno value).
+QString ErrorText(int errorCode);
+
 /// "operation path: reason" for the last operating-system error of this thread, the
 /// form every file operation's failure takes.
 QString OperationError(QStringView operation, const QString &path);

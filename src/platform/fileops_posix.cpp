@@ -147,7 +147,12 @@ bool SyncDirectory(const QString &path)
 
 QString LastErrorText()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return ErrorText(errno);
+}
+
+QString ErrorText(int errorCode)
+{
+    return QString::fromLocal8Bit(std::strerror(errorCode));
 }
 
 QString OperationError(QStringView operation, const QString &path)

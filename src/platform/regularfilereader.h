@@ -44,11 +44,15 @@ public:
     qint64 Read(char *buffer, qint64 capacity);
     /// Moves the read position to `offset` bytes from the start.
     bool Seek(qint64 offset);
+    /// The operating-system error (errno) of the last failed Open, Read or Seek; 0 when
+    /// Open found the path there but not a regular file.
+    int Error() const { return m_error; }
 
 private:
     OpenResult OpenFlags(const QByteArray &name, int extraFlags);
 
     int m_fd = -1;
+    int m_error = 0;
     FileStatus m_status;
 };
 

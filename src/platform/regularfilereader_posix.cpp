@@ -20,13 +20,18 @@ RegularFileReader::OpenResult RegularFileReader::Open(const QString &path, PathO
     const QByteArray name = EncodePath(path);
     if (origin == PathOrigin::ListedPlainFile) {
         const OpenResult result = OpenFlags(name, O_NOFOLLOW);
-        if (result != OpenResult::Failed || errno != ELOOP)
+        if (result != OpenResult::Failed || m_error != ELOOP)
             return result;
     }
     // A type test first keeps devices unopened: opening one may have side effects.
+    m_error = 0;
     struct stat st
     {};
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(name.constData(), &st) != 0) {
+        m_error = errno;
+        return OpenResult::NotRegularFile;
+    }
+    if (!S_ISREG(st.st_mode))
         return OpenResult::NotRegularFile;
     return OpenFlags(name, 0);
 }
@@ -37,8 +42,11 @@ RegularFileReader::OpenResult RegularFileReader::OpenFlags(const QByteArray &nam
 {
     const int fd =
         ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags);
-    if (fd < 0)
+    if (fd < 0) {
+        m_error = errno;
         return OpenResult::Failed;
+    }
+    m_error = 0;
     const std::optional<FileStatus> status = StatusOfDescriptor(fd);
     if (!status || !status->isRegularFile) {
         ::close(fd);
@@ -61,8 +69,10 @@ qint64 RegularFileReader::Read(char *buffer, qint64 capacity)
         const ssize_t got = ::read(m_fd, buffer + total, size_t(capacity - total));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            m_error = errno;
             return -1;
+        }
         if (got == 0)
             break;
         total += got;
@@ -72,7 +82,10 @@ qint64 RegularFileReader::Read(char *buffer, qint64 capacity)
 
 bool RegularFileReader::Seek(qint64 offset)
 {
-    return ::lseek(m_fd, off_t(offset), SEEK_SET) == off_t(offset);
+    if (::lseek(m_fd, off_t(offset), SEEK_SET) == off_t(offset))
+        return true;
+    m_error = errno;
+    return false;
 }
 
 } // namespace quarrix::platform

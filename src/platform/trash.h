@@ -11,7 +11,12 @@ namespace quarrix::platform {
 /// `$topdir/.Trash/$uid` when `$topdir/.Trash` is a sticky folder that is not a link,
 /// else to `$topdir/.Trash-$uid`. The `.trashinfo` file is created first (never
 /// replacing one), then the file is moved without replacing anything. Folders are
-/// refused. Returns false with `error` set when the file was not moved.
-bool MoveToTrash(const QString &path, QString *error = nullptr);
+/// refused. Returns false with `error` set when the file was not moved; `trashedAs`
+/// gets the file's path in the trash's "files" folder.
+bool MoveToTrash(const QString &path, QString *error = nullptr, QString *trashedAs = nullptr);
+
+/// Moves a file back from the trash ("files/NAME" as `MoveToTrash` gave it) to `path`,
+/// never replacing a file there, and removes its `.trashinfo`.
+bool RestoreFromTrash(const QString &trashedAs, const QString &path, QString *error = nullptr);
 
 } // namespace quarrix::platform

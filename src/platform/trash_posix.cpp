@@ -222,7 +222,8 @@ bool MoveNoReplace(const QByteArray &from, const QByteArray &to)
 // The information file is written down in the journal before it is made, so that a
 // process killed before the move leaves none behind: the next run removes it unless its
 // entry is there (then the move completed). A name another process holds is left alone.
-bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *error)
+bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *error,
+                   QString *trashedAs)
 {
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
     const QByteArray info = InfoText(path, trash);
@@ -241,6 +242,8 @@ bool MoveIntoTrash(const QByteArray &path, const TrashFolder &trash, QString *er
         FileCalls::KillPoint("trash-info-written");
         if (MoveNoReplace(path, target)) {
             FileCalls::KillPoint("trash-moved");
+            if (trashedAs)
+                *trashedAs = AnsiDecode(target);
             return true;
         }
         const int savedErrno = errno;
@@ -280,7 +283,7 @@ std::optional<QByteArray> CanonicalFolderPath(QByteArray path)
 
 } // namespace
 
-bool MoveToTrash(const QString &path, QString *error)
+bool MoveToTrash(const QString &path, QString *error, QString *trashedAs)
 {
     const auto fullPath = CanonicalFolderPath(EncodePath(path));
     if (!fullPath)
@@ -294,7 +297,22 @@ bool MoveToTrash(const QString &path, QString *error)
     const auto trash = TrashFor(ParentOf(*fullPath), st.st_dev);
     if (!trash)
         return Fail(error, u"No trash folder can be used for this file."_s);
-    return MoveIntoTrash(*fullPath, *trash, error);
+    return MoveIntoTrash(*fullPath, *trash, error, trashedAs);
+}
+
+bool RestoreFromTrash(const QString &trashedAs, const QString &path, QString *error)
+{
+    const QByteArray from = EncodePath(trashedAs);
+    const qsizetype slash = from.lastIndexOf('/');
+    const QByteArray filesFolder = from.left(slash);
+    if (slash < 0 || !filesFolder.endsWith("/files"))
+        return Fail(error, trashedAs + u": not a file in a trash folder."_s);
+    if (!MoveNoReplace(from, EncodePath(path)))
+        return FailOperation(error, u"move "_s + trashedAs + u" back to"_s, path);
+    const QByteArray info = ParentOf(filesFolder) + "/info/" + from.mid(slash + 1) + ".trashinfo";
+    if (FileCalls::Unlink(info.constData()) != 0 && errno != ENOENT)
+        return FailOperation(error, u"remove", AnsiDecode(info));
+    return true;
 }
 
 } // namespace quarrix::platform

@@ -1,6 +1,7 @@
 #include "search/contenttester.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 
@@ -99,10 +100,17 @@ void ContentTester::Test(ContentTestJob &job)
         if (result.matched && m_matchedSoFar)
             m_matchedSoFar->fetch_add(1, std::memory_order_relaxed);
         job.status = std::move(result.status);
-    } catch (const std::exception &) {
-        // A file whose test ran out of memory (or failed otherwise) could not be
-        // examined: it is counted with the unreadable files instead of ending the run.
+        job.skipCause = result.skipCause;
+        job.errorCode = result.errorCode;
+    } catch (const std::bad_alloc &) {
+        // A file whose test ran out of memory could not be examined: it is counted with
+        // the unreadable files instead of ending the run.
         outcome = ContentTestJob::Outcome::Unreadable;
+        job.skipCause = SkipCause::Unreadable;
+        job.errorCode = ENOMEM;
+    } catch (const std::exception &) {
+        outcome = ContentTestJob::Outcome::Unreadable; // as above, for any other failure
+        job.skipCause = SkipCause::Unreadable;
     }
     job.Complete(outcome);
     // Most jobs are done with nobody waiting for them; a wait that began meanwhile sees

@@ -31,6 +31,9 @@ struct ContentTestJob
     int hitsCount = 0;
     /// The status of a tested file, taken when it was opened.
     std::optional<platform::FileStatus> status;
+    /// Why its content was not searched (SkipCause::None when it was).
+    SkipCause skipCause = SkipCause::None;
+    int errorCode = 0; ///< the system's error code behind an unreadable or vanished file
 
     /// Sets the outcome and marks the job done: its fields are final.
     void Complete(Outcome result)

@@ -6,6 +6,7 @@
 #include "search/literalsearch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -470,6 +471,21 @@ private:
     QString m_line;
 };
 
+// A path that was not opened: gone, not openable, or not a regular file (then the
+// error code is 0, or that of a failed type test).
+FileScanner::Result NotOpened(bool openFailed, int errorCode)
+{
+    const SkipCause cause = errorCode == ENOENT            ? SkipCause::Vanished
+                            : openFailed || errorCode != 0 ? SkipCause::Unreadable
+                                                           : SkipCause::NotRegularFile;
+    return {false, 0, openFailed, std::nullopt, cause, errorCode};
+}
+
+FileScanner::Result ReadFailed(const platform::FileStatus &status, int errorCode)
+{
+    return {false, 0, true, status, SkipCause::Unreadable, errorCode};
+}
+
 } // namespace
 
 bool FileScanner::LooksBinary(QByteArrayView head)
@@ -489,9 +505,9 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
     RegularFileReader reader;
     switch (reader.Open(path, origin)) {
     case RegularFileReader::OpenResult::NotRegularFile:
-        return {};
+        return NotOpened(false, reader.Error());
     case RegularFileReader::OpenResult::Failed:
-        return {false, 0, true, std::nullopt};
+        return NotOpened(true, reader.Error());
     case RegularFileReader::OpenResult::Opened:
         break;
     }
@@ -506,13 +522,12 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
     if (qsizetype(bytes.size()) < firstRead)
         bytes.resize(size_t(firstRead));
     const qint64 filled = reader.Read(bytes.data(), firstRead);
-    const Result unreadable{false, 0, true, reader.Status()};
     if (filled < 0)
-        return unreadable;
+        return ReadFailed(reader.Status(), reader.Error());
     const bool atEnd = filled < firstRead;
     const QByteArrayView head(bytes.data(), filled);
     if (skipBinary && LooksBinary(head))
-        return {false, 0, false, reader.Status()};
+        return {false, 0, false, reader.Status(), SkipCause::Binary};
 
     const TextEncoding encoding = TextCodec::DetectEncoding(head);
     const qsizetype bom = TextCodec::BomLength(encoding);
@@ -532,7 +547,7 @@ FileScanner::Result FileScanner::Scan(const QString &path, const WildcardPattern
         ok = scanner.Run();
     }
     if (!ok)
-        return unreadable;
+        return ReadFailed(reader.Status(), reader.Error());
     return {tester.Matched(), tester.Hits(), false, reader.Status()};
 }
 

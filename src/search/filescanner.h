@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/regularfilereader.h"
+#include "search/skippedfile.h"
 #include "search/wildcardpattern.h"
 
 #include <QByteArrayView>
@@ -38,6 +39,10 @@ public:
         bool readFailed = false;
         /// The file's status when it was opened; nothing when it was not.
         std::optional<platform::FileStatus> status;
+        /// Why the content was not searched, with the system's error code (errno) where
+        /// one was met.
+        SkipCause skipCause = SkipCause::None;
+        int errorCode = 0;
     };
 
     using PathOrigin = platform::RegularFileReader::PathOrigin;

@@ -49,10 +49,10 @@ void FileWalk::Run(FoundFileList &out)
     } catch (...) {
         // The files that joined the list stay; the tests still queued are dropped.
         m_tester.reset();
-        CountUnreadable(out);
+        CollectUnsearched(out);
         throw;
     }
-    CountUnreadable(out);
+    CollectUnsearched(out);
 }
 
 void FileWalk::WalkAll(FoundFileList &out)
@@ -168,6 +168,7 @@ ContentTestJob *FileWalk::JobFor(const QString &path, const DirEntry &entry)
         if (m_settings.foundSoFar)
             m_settings.foundSoFar->fetch_add(1, std::memory_order_relaxed);
     } else if (kind != EntryKind::RegularFile) {
+        job.skipCause = SkipCause::NotRegularFile;
         job.Complete(ContentTestJob::Outcome::NotMatched);
     } else {
         if (m_settings.startDirs.size() > 1)
@@ -189,12 +190,15 @@ bool FileWalk::StopRequested() const
     return m_sinkStopped || m_stopRequested.load(std::memory_order_relaxed);
 }
 
-void FileWalk::CountUnreadable(FoundFileList &out) const
+void FileWalk::CollectUnsearched(FoundFileList &out) const
 {
-    out.unreadableFilesCount +=
-        int(std::count_if(m_jobs.begin(), m_jobs.end(), [](const auto &job) {
-            return job.outcome == ContentTestJob::Outcome::Unreadable;
-        }));
+    for (const ContentTestJob &job : m_jobs) {
+        if (job.outcome == ContentTestJob::Outcome::Unreadable)
+            ++out.unreadableFilesCount;
+        if (job.skipCause != SkipCause::None)
+            out.skippedFiles.push_back(
+                {job.path, SkippedFile::ReasonText(job.skipCause, job.errorCode)});
+    }
 }
 
 // The list order is every start directory's lists, each mask's list in turn. A list

@@ -3,6 +3,7 @@
 #include "platform/dirlisting.h"
 #include "search/contenttester.h"
 #include "search/kelmatch.h"
+#include "search/skippedfile.h"
 
 #include <QHash>
 #include <QString>
@@ -61,6 +62,8 @@ struct FoundFileList
     std::vector<std::optional<platform::FileStatus>> statusesSeen;
     qint64 matchHitsCount = 0;
     int unreadableFilesCount = 0;
+    /// The listed files whose content was not searched, in walk order, with the reason.
+    std::vector<SkippedFile> skippedFiles;
 };
 
 /// The directory walk of the file finder. Its result is that of walking every start
@@ -112,7 +115,8 @@ private:
     ContentTestJob *JobFor(const QString &path, const platform::DirEntry &entry);
     bool IsOnWalkPath(const platform::DirectoryId &id) const;
     bool StopRequested() const;
-    void CountUnreadable(FoundFileList &out) const;
+    /// Counts the unreadable files and lists every file whose content was not searched.
+    void CollectUnsearched(FoundFileList &out) const;
     /// Appends the files whose turn has come and whose test is done; with `waitForTests`
     /// it waits for each test in turn, so that only a stop leaves files out.
     void EmitReady(FoundFileList &out, bool waitForTests);

@@ -246,6 +246,7 @@ int TKelFileFind::FilterFilesFound(const TFoundFileTest &remove)
 {
     FoundFileList kept;
     kept.unreadableFilesCount = m_found.unreadableFilesCount;
+    kept.skippedFiles = std::move(m_found.skippedFiles); // as the count: not filtered
     kept.matchHitsCount = m_found.matchHitsCount;
     for (qsizetype i = 0; i < m_found.filesFound.size(); ++i) {
         if (remove(m_found.filesFound[i])) {

@@ -168,6 +168,9 @@ public:
     qint64 ExecutionTime() const { return m_executionTime; }
     /// Files of the last run whose content could not be read; they were skipped.
     int UnreadableFilesCount() const { return m_found.unreadableFilesCount; }
+    /// Files of the last run that were listed but whose content was not searched
+    /// (unreadable, binary, not a regular file, vanished), in walk order.
+    const std::vector<SkippedFile> &SkippedFiles() const { return m_found.skippedFiles; }
     /// The message of a failure that ended the last worker run early, else empty (also
     /// after a run by Execute, which throws its failure instead).
     QString ThreadErrorMessage() const { return m_threadErrorMessage; }

@@ -101,7 +101,9 @@ bool TKelMatch::Match()
 TKelMatchFileResult TKelMatch::MatchFile(const QString &path, FileScanner::PathOrigin origin) const
 {
     const FileScanner::Result result = FileScanner::Scan(path, FCompiled, FSkipBinaryFile, origin);
-    return {result.matched, SaturatedCount(result.hits), result.readFailed, result.status};
+    return {result.matched,    SaturatedCount(result.hits),
+            result.readFailed, result.status,
+            result.skipCause,  result.errorCode};
 }
 
 } // namespace quarrix

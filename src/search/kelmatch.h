@@ -17,6 +17,9 @@ struct TKelMatchFileResult
     bool readFailed = false; ///< the file exists but could not be opened or read
     /// The file's status when it was opened; nothing when it was not.
     std::optional<platform::FileStatus> status;
+    /// Why the content was not searched, with the system's error code where one was met.
+    SkipCause skipCause = SkipCause::None;
+    int errorCode = 0;
 };
 
 /// Decides whether a text, or the text of one or more files, holds a line that matches

@@ -10,6 +10,11 @@ namespace quarrix {
 Outcome ExternalEditor::Open(TKelAppExec &launcher, const QString &editorPath,
                              const QString &fileName)
 {
+    // Without a program name the launcher takes its first parameter as the program: the
+    // file to edit would be run.
+    if (PathHelpers::ExtractFileName(editorPath).isEmpty())
+        return Outcome::Failure(
+            u"start the editor for %1: no editor program is set"_s.arg(fileName));
     launcher.Clear();
     launcher.SetExeName(PathHelpers::ExtractFileName(editorPath));
     launcher.SetExePath(PathHelpers::ExtractFilePath(editorPath));

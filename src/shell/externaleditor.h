@@ -18,7 +18,8 @@ public:
     /// the editor as the path itself, one argument), and starts it without waiting.
     /// The editor runs in its own folder; this program's current directory stays. A
     /// failed start is returned with the launcher's message, for the caller to show or
-    /// to drop.
+    /// to drop; so is an `editorPath` that names no program (empty, or a folder), which
+    /// would make the launcher run the file itself.
     static Outcome Open(TKelAppExec &launcher, const QString &editorPath, const QString &fileName);
 };
 

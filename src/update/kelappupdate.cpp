@@ -3,11 +3,13 @@
 #include "core/exception.h"
 #include "core/textcodec.h"
 #include "update/updatesource.h"
+#include "update/updatetexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkReply>
 #include <QTimer>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +22,13 @@ QString DecodeNotes(const QByteArray &bytes)
     const TextEncoding encoding = TextCodec::DetectEncoding(bytes);
     return TextCodec::Decode(QByteArrayView(bytes).sliced(TextCodec::BomLength(encoding)),
                              encoding);
+}
+
+// Text for a list or notes beyond the bound of what a check reads into memory.
+QString TooLargeText(const QString &address)
+{
+    return address + u": larger than "_s + QString::number(TKelAppUpdate::kMaximumFetchSize) +
+           u" bytes, more than an update list or release notes can be; nothing of it was read."_s;
 }
 
 } // namespace
@@ -103,9 +112,19 @@ void TKelAppUpdate::Fetch(const QString &address, const FetchDone &done)
 void TKelAppUpdate::FetchWebAddress(const QString &address, const FetchDone &done)
 {
     QNetworkReply *reply = m_client->Get(QUrl(address));
-    connect(reply, &QNetworkReply::finished, this, [reply, done] {
+    // The reply keeps what arrives in memory, so a body beyond the bound ends the request.
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [reply, tooLarge](qint64 received, qint64 total) {
+                if (received > kMaximumFetchSize || total > kMaximumFetchSize) {
+                    *tooLarge = true;
+                    reply->abort();
+                }
+            });
+    connect(reply, &QNetworkReply::finished, this, [reply, done, tooLarge, address] {
         reply->deleteLater();
-        done(ResultOf(reply));
+        done(*tooLarge ? FetchResult{FetchStatus::Failed, {}, TooLargeText(address)}
+                       : ResultOf(reply));
     });
 }
 
@@ -115,7 +134,7 @@ TKelAppUpdate::FetchResult TKelAppUpdate::ResultOf(QNetworkReply *reply)
         return {FetchStatus::Fetched, reply->readAll(), {}};
     const QString status = TUpdateHttpClient::ErrorStatus(*reply);
     if (!status.isEmpty())
-        return {FetchStatus::HttpError, {}, status};
+        return {FetchStatus::HttpError, {}, FailedStatusText(status)};
     return {FetchStatus::Failed, {}, TUpdateHttpClient::FailureText(*reply)};
 }
 
@@ -125,7 +144,9 @@ TKelAppUpdate::FetchResult TKelAppUpdate::ReadNetworkPath(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {FetchStatus::NotFetched, {}, {}};
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(kMaximumFetchSize + 1);
+    if (bytes.size() > kMaximumFetchSize)
+        return {FetchStatus::Failed, {}, TooLargeText(path)};
     if (bytes.isEmpty())
         return {FetchStatus::NotFetched, {}, {}};
     return {FetchStatus::Fetched, std::move(bytes), {}};
@@ -155,7 +176,7 @@ void TKelAppUpdate::NotesFetched(const FetchResult &result)
         m_result.ReleaseNotes = DecodeNotes(result.body);
         break;
     case FetchStatus::HttpError:
-        m_result.ReleaseNotes = u"Failed: "_s + result.text;
+        m_result.ReleaseNotes = result.text;
         break;
     case FetchStatus::NotFetched:
         break;

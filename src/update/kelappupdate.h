@@ -42,6 +42,10 @@ class TKelAppUpdate : public QObject
     Q_OBJECT
 
 public:
+    /// The most of an update list or of release notes a check reads; a larger one fails
+    /// the check with a message naming its address.
+    static constexpr qint64 kMaximumFetchSize = 1024 * 1024;
+
     static QString NoNewVersionsText();
     static QString NoAdvertisedVersionsText();
     static QString NotConfiguredText();
@@ -84,7 +88,7 @@ private:
     {
         FetchStatus status;
         QByteArray body;
-        QString text; ///< "404 Not Found" for an error status, else the failure
+        QString text; ///< "Failed: 404 Not Found" for an error status, else the failure
     };
     using FetchDone = std::function<void(const FetchResult &)>;
 

@@ -4,9 +4,9 @@
 #include "update/updatesource.h"
 #include "update/updatetexts.h"
 
+#include <QFile>
 #include <QNetworkReply>
 #include <QSaveFile>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +29,11 @@ QString TUpdateDownload::CorruptedText()
 
 TUpdateDownload::TUpdateDownload(TUpdateHttpClient &client, QObject *parent)
     : QObject(parent), m_client(client)
-{}
+{
+    // One block per turn of the event loop, so the window answers between blocks.
+    m_copyTimer.setInterval(0);
+    connect(&m_copyTimer, &QTimer::timeout, this, &TUpdateDownload::CopyNextBlock);
+}
 
 TUpdateDownload::~TUpdateDownload()
 {
@@ -47,27 +51,113 @@ bool TUpdateDownload::Start(const QString &address, const QString &sha256, const
     m_running = true;
     m_cancelled = false;
     m_received = 0;
+    m_maximum = -1;
     m_hash.reset();
     m_expectedSha256 = sha256.trimmed().toLower();
     const QString name = TargetName(address);
     m_target = name.isEmpty() ? QString() : folder + u'/' + name;
     // Every download ends from the event loop, after Start has returned.
-    QTimer::singleShot(0, this, [this, address] {
-        if (!IsWebAddress(address) || m_target.isEmpty())
-            return Finish(TUpdateDownloadOutcome::InvalidSource, InvalidSourceText(address));
-        // Nothing unverifiable is fetched: without a published digest the file could
-        // never be opened.
-        if (m_expectedSha256.isEmpty())
-            return Finish(TUpdateDownloadOutcome::Corrupted, CorruptedText());
-        m_file = std::make_unique<QSaveFile>(m_target);
-        if (!m_file->open(QIODevice::WriteOnly))
-            return Finish(TUpdateDownloadOutcome::Failed,
-                          u"create "_s + m_target + u": "_s + m_file->errorString());
-        m_reply = m_client.Get(QUrl(address));
-        connect(m_reply, &QNetworkReply::readyRead, this, &TUpdateDownload::ReadAvailable);
-        connect(m_reply, &QNetworkReply::finished, this, &TUpdateDownload::TransferEnded);
-    });
+    QTimer::singleShot(0, this, [this, address] { Begin(address); });
     return true;
+}
+
+void TUpdateDownload::Begin(const QString &address)
+{
+    const TUpdateSourceKind kind = SourceKind(address);
+    if (kind == TUpdateSourceKind::Invalid || m_target.isEmpty())
+        return Finish(TUpdateDownloadOutcome::InvalidSource, InvalidSourceText(address));
+    // Nothing unverifiable is fetched: without a published digest the file could never be
+    // opened.
+    if (m_expectedSha256.isEmpty())
+        return Finish(TUpdateDownloadOutcome::Corrupted, CorruptedText());
+    if (m_cancelled)
+        return Finish(TUpdateDownloadOutcome::Cancelled);
+    if (kind == TUpdateSourceKind::WebAddress)
+        return QuerySize(address);
+    if (OpenTarget())
+        StartCopy(address);
+}
+
+bool TUpdateDownload::OpenTarget()
+{
+    m_file = std::make_unique<QSaveFile>(m_target);
+    if (m_file->open(QIODevice::WriteOnly))
+        return true;
+    Finish(TUpdateDownloadOutcome::Failed,
+           u"create "_s + m_target + u": "_s + m_file->errorString());
+    return false;
+}
+
+void TUpdateDownload::QuerySize(const QString &address)
+{
+    m_reply = m_client.Head(QUrl(address));
+    connect(m_reply, &QNetworkReply::finished, this, [this, address] { SizeQueried(address); });
+}
+
+void TUpdateDownload::SizeQueried(const QString &address)
+{
+    // A refused or failed size query ends the download with its error before any file
+    // exists.
+    if (EndedByReply())
+        return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!OpenTarget())
+        return;
+    TakeSize(DownloadMaximum(length.isValid() ? length.toLongLong() : -1));
+    StartGet(address);
+}
+
+void TUpdateDownload::StartGet(const QString &address)
+{
+    m_reply = m_client.Get(QUrl(address));
+    connect(m_reply, &QNetworkReply::readyRead, this, &TUpdateDownload::ReadAvailable);
+    connect(m_reply, &QNetworkReply::finished, this, &TUpdateDownload::TransferEnded);
+}
+
+void TUpdateDownload::StartCopy(const QString &path)
+{
+    m_source = std::make_unique<QFile>(path);
+    if (!m_source->open(QIODevice::ReadOnly))
+        return Finish(TUpdateDownloadOutcome::Failed,
+                      u"open "_s + path + u": "_s + m_source->errorString());
+    TakeSize(m_source->size());
+    m_copyTimer.start();
+}
+
+void TUpdateDownload::CopyNextBlock()
+{
+    if (m_cancelled)
+        return Finish(TUpdateDownloadOutcome::Cancelled);
+    const QByteArray block = m_source->read(kCopyBlockSize);
+    if (block.isEmpty() && !m_source->atEnd())
+        return Finish(TUpdateDownloadOutcome::Failed,
+                      u"read "_s + m_source->fileName() + u": "_s + m_source->errorString());
+    if (block.isEmpty())
+        return Verify();
+    Receive(block);
+}
+
+void TUpdateDownload::TakeSize(qint64 maximum)
+{
+    m_maximum = maximum;
+    emit SizeKnown(m_maximum);
+}
+
+void TUpdateDownload::ReadAvailable()
+{
+    if (m_cancelled || !TUpdateHttpClient::ErrorStatus(*m_reply).isEmpty())
+        return;
+    Receive(m_reply->readAll());
+}
+
+void TUpdateDownload::Receive(const QByteArray &chunk)
+{
+    if (chunk.isEmpty())
+        return;
+    m_hash.addData(chunk);
+    m_file->write(chunk);
+    m_received += chunk.size();
+    emit Progress(m_received, m_maximum);
 }
 
 void TUpdateDownload::Cancel()
@@ -79,30 +169,33 @@ void TUpdateDownload::Cancel()
         m_reply->abort();
 }
 
-void TUpdateDownload::ReadAvailable()
+bool TUpdateDownload::EndedByReply()
 {
-    if (m_cancelled)
-        return;
-    const QByteArray chunk = m_reply->readAll();
-    m_hash.addData(chunk);
-    m_file->write(chunk);
-    m_received += chunk.size();
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    emit Progress(m_received, DownloadMaximum(length.isValid() ? length.toLongLong() : -1));
+    m_reply->deleteLater();
+    if (m_cancelled) {
+        Finish(TUpdateDownloadOutcome::Cancelled);
+        return true;
+    }
+    if (m_reply->error() == QNetworkReply::NoError)
+        return false;
+    const QString status = TUpdateHttpClient::ErrorStatus(*m_reply);
+    if (status.isEmpty())
+        Finish(TUpdateDownloadOutcome::Failed, TUpdateHttpClient::FailureText(*m_reply));
+    else
+        Finish(TUpdateDownloadOutcome::HttpError, FailedStatusText(status));
+    return true;
 }
 
 void TUpdateDownload::TransferEnded()
 {
-    m_reply->deleteLater();
-    if (m_cancelled)
-        return Finish(TUpdateDownloadOutcome::Cancelled);
-    if (m_reply->error() != QNetworkReply::NoError) {
-        const QString status = TUpdateHttpClient::ErrorStatus(*m_reply);
-        if (!status.isEmpty())
-            return Finish(TUpdateDownloadOutcome::HttpError, u"Failed: "_s + status);
-        return Finish(TUpdateDownloadOutcome::Failed, TUpdateHttpClient::FailureText(*m_reply));
-    }
+    if (EndedByReply())
+        return;
     ReadAvailable();
+    Verify();
+}
+
+void TUpdateDownload::Verify()
+{
     if (QString::fromLatin1(m_hash.result().toHex()) != m_expectedSha256)
         return Finish(TUpdateDownloadOutcome::Corrupted, CorruptedText());
     // The final name is taken only now, by a rename over any file of that name.
@@ -114,6 +207,8 @@ void TUpdateDownload::TransferEnded()
 
 void TUpdateDownload::Finish(TUpdateDownloadOutcome outcome, const QString &text)
 {
+    m_copyTimer.stop();
+    m_source.reset();
     // An uncommitted file is discarded here: only its temporary name ever existed.
     if (m_file && outcome != TUpdateDownloadOutcome::Verified)
         m_file->cancelWriting();

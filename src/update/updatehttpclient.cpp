@@ -54,6 +54,11 @@ QNetworkReply *TUpdateHttpClient::Get(const QUrl &url)
     return m_manager->get(Request(url));
 }
 
+QNetworkReply *TUpdateHttpClient::Head(const QUrl &url)
+{
+    return m_manager->head(Request(url));
+}
+
 QString TUpdateHttpClient::ErrorStatus(const QNetworkReply &reply)
 {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -35,6 +35,8 @@ public:
     void SetSslConfiguration(const QSslConfiguration &configuration);
 
     QNetworkReply *Get(const QUrl &url);
+    /// Asks for the headers of `url` alone, under the same rules as `Get`.
+    QNetworkReply *Head(const QUrl &url);
 
     /// The error status a server answered with, as "<code> <reason>" ("404 Not Found");
     /// empty when the reply carries no error status.

@@ -53,6 +53,11 @@ QString ClockText(qint64 seconds)
            twoDigits(seconds % 60);
 }
 
+QString FailedStatusText(const QString &status)
+{
+    return u"Failed: "_s + status;
+}
+
 qint64 DownloadMaximum(qint64 contentLength)
 {
     return contentLength < 0 ? kUnknownDownloadSize : contentLength;

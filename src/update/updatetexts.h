@@ -44,6 +44,9 @@ qint64 RemainingSeconds(qint64 seconds, qint64 bytesDone, qint64 maximum);
 /// Seconds as "hh:nn:ss"; hours go on past 23 rather than wrapping.
 QString ClockText(qint64 seconds);
 
+/// The line of a server's refusal: "Failed: " and the status ("Failed: 404 Not Found").
+QString FailedStatusText(const QString &status);
+
 /// The progress maximum for a download whose server announced `contentLength` bytes
 /// (negative: no length announced).
 qint64 DownloadMaximum(qint64 contentLength);

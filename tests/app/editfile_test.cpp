@@ -1,24 +1,31 @@
 #include "app/form1.h"
 #include "app/form2.h"
+#include "app/resultlistpopup.h"
 
 #include "commands/resultrowfactory.h"
 #include "editor/widgets/form3.h"
 #include "listview/widgets/kellistview.h"
+#include "platform/codepage.h"
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
+#include "support/waitfor.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using quarrix::ResultRow;
 using quarrix::TForm1;
 using quarrix::test::ScriptedPrompt;
 using quarrix::test::TempDir;
+using quarrix::test::WaitFor;
 
 namespace {
 
@@ -110,11 +117,46 @@ TEST_F(EditFileFixture, AnUnreadableFileShowsItsErrorAndNoEditor)
     EXPECT_FALSE(form.Form3()->isVisible());
 }
 
-TEST_F(EditFileFixture, WithTheInternalEditorOffNothingOpensHere)
+// The external editor gets the file's path as one argument, byte for byte, whatever
+// blanks, quotes or non-UTF-8 bytes the name holds; the Hash is taken again at its start.
+TEST_F(EditFileFixture, WithTheInternalEditorOffTheEditorProgramGetsThePathAsOneArgument)
+{
+    const QString editor = dir.write(
+        u"editor"_s,
+        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray name = QFile::encodeName(dir.path()) + "/my \"caf\xe9\" notes.txt";
+    ASSERT_EQ(::close(::open(name.constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    form.Options().UseInternalEditor = false;
+    form.Options().EditorPath = editor;
+
+    // Edit in the result list's menu, on the selected row.
+    form.KelListView1()->selectionModel()->select(form.KelListView1()->Items().index(0, 0),
+                                                  QItemSelectionModel::Select |
+                                                      QItemSelectionModel::Rows);
+    form.PopupMenu1()->Item(quarrix::PopupCommand::Edit)->trigger();
+    EXPECT_FALSE(form.Form3()->isVisible());
+    EXPECT_EQ(ShownHash(), quarrix::ResultRowFactory(form.Options()).HashText(path));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(editor + u".args"_s); }));
+    EXPECT_EQ(dir.read(u"editor.args"_s), "1\n" + QFile::encodeName(path) + "\n");
+
+    ASSERT_TRUE(QFile::remove(editor + u".args"_s));
+    const QString oddPath = quarrix::platform::AnsiDecode(name);
+    EXPECT_TRUE(form.EditFile(oddPath));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(editor + u".args"_s); }));
+    EXPECT_EQ(dir.read(u"editor.args"_s), "1\n" + name + "\n");
+    EXPECT_TRUE(prompt.questions.isEmpty());
+}
+
+TEST_F(EditFileFixture, AnEditorThatCannotStartIsSaid)
 {
     form.Options().UseInternalEditor = false;
+    form.Options().EditorPath = dir.filePath(u"no-such-editor"_s);
     EXPECT_FALSE(form.EditFile(path));
-    EXPECT_FALSE(form.Form3()->isVisible());
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_TRUE(prompt.questions.first().contains(u"no-such-editor"_s));
+    EXPECT_EQ(ShownHash(), u"stale"_s);
 }
 
 TEST_F(EditFileFixture, TheOptionsFontReachesTheEditor)

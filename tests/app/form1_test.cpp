@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -341,6 +343,42 @@ TEST_F(WindowFixture, ReplaceAndDeleteRunOnTheCheckedRows)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"b.log"_s)));
     EXPECT_FALSE(form.DeleteToolButton()->isEnabled());
     EXPECT_FALSE(form.Processing());
+}
+
+TEST_F(WindowFixture, UndoLastRunAsksWithTheRunsSummaryAndRefreshesItsRows)
+{
+    const quarrix::test::ScopedEnv state("QUARRIX_STATE_HOME",
+                                         QFile::encodeName(dir.filePath(u".state"_s)));
+    EXPECT_TRUE(form.menuBar()->actions().at(1)->menu()->actions().contains(form.UndoLastRun1()));
+    Type(form.SearchDirectoryComboBox(), dir.path());
+    Type(form.SearchMaskComboBox(), u"*.txt"_s);
+    SearchByButton();
+    quarrix::ResultRowModel &rows = form.KelListView1()->Items();
+    ASSERT_EQ(rows.RowAt(0).caption, u"a.txt"_s);
+    const QString size = rows.RowAt(0).subItems[quarrix::siSize];
+    Type(form.SearchStringComboBox(), u"hello"_s);
+    Type(form.ReplaceStringComboBox(), u"a much longer text"_s);
+    rows.SetChecked(0, true);
+    form.Options().PromptBeforeOverwritingFiles = false;
+    form.ReplaceToolButton()->trigger();
+    ASSERT_NE(dir.read(u"a.txt"_s), QByteArray("Hello world, hello again"));
+    // A cell the refresh after the undo makes afresh.
+    quarrix::ResultRow stale = rows.RowAt(0);
+    stale.subItems[quarrix::siSize] = u"stale"_s;
+    rows.UpdateRow(0, std::move(stale));
+
+    prompt = ScriptedPrompt({quarrix::mrYes});
+    form.UndoLastRun1()->trigger();
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_TRUE(prompt.questions[0].contains(u"replace in "_s + dir.path() + u", 1 file(s)"_s))
+        << prompt.questions[0].toStdString();
+    EXPECT_EQ(dir.read(u"a.txt"_s), QByteArray("Hello world, hello again"));
+    EXPECT_EQ(rows.RowAt(0).subItems[quarrix::siSize], size);
+    EXPECT_EQ(form.StatusText(), u"1 file(s) put back"_s);
+
+    prompt = ScriptedPrompt({quarrix::mrOk});
+    form.UndoLastRun1()->trigger();
+    EXPECT_EQ(prompt.questions, QStringList{u"There is no run to undo."_s});
 }
 
 TEST_F(WindowFixture, CommandLineDirectoryIsSearchedWithEveryMask)

@@ -5,10 +5,15 @@
 #include "core/programversion.h"
 #include "settings/kelregistryenhanced.h"
 #include "support/scopedenv.h"
+#include "support/scriptedprompt.h"
 #include "support/tempdir.h"
+#include "support/waitfor.h"
+#include "update/kelappupdate.h"
+#include "update/localhttpserver.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -67,6 +72,34 @@ TEST(Form1About, AboutCommandsOpenTheBoxWithTheMainWindowsLines)
                                    (QSysInfo::WordSize == 64 ? u" (64-bit)"_s : QString()),
                                u"Copyright (C) 2026 Norvane"_s}));
     }
+}
+
+// Check for Updates (F9) looks where the store says; with no address at all it says so
+// instead of claiming there is nothing new.
+TEST(Form1About, CheckForUpdatesReadsTheStoredAddress)
+{
+    TempDir hive;
+    const ScopedEnv configHome("QUARRIX_CONFIG_HOME", hive.path().toLocal8Bit());
+    TForm1 form;
+    test::ScriptedPrompt prompt;
+    form.SetPrompt(&prompt);
+    QAction *check = ActionNamed(form, u"Check for Updates..."_s);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->shortcut(), QKeySequence(Qt::Key_F9));
+    check->trigger();
+    ASSERT_TRUE(test::WaitFor([&] { return !prompt.questions.isEmpty(); }));
+    EXPECT_EQ(prompt.questions, QStringList{TKelAppUpdate::NotConfiguredText()});
+
+    test::LocalHttpServer server;
+    const QString section =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(u'.', 0, 0);
+    server.Serve(u"/list.txt"_s, "[" + section.toUtf8() + "]\nVersion=" +
+                                     form.KelAboutDialog1().ExtractVersion(false).toUtf8() + "\n");
+    form.KelRegistryEnhanced1().SetValue(u"Options\\UpdateFileURL"_s,
+                                         server.Url(u"/list.txt"_s).toString());
+    check->trigger();
+    ASSERT_TRUE(test::WaitFor([&] { return prompt.questions.size() == 2; }));
+    EXPECT_EQ(prompt.questions.last(), TKelAppUpdate::NoNewVersionsText());
 }
 
 // The version kept in the store is the short text with its build number; the same one

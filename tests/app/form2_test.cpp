@@ -152,3 +152,24 @@ TEST(Form2, FontButtonStoresTheChosenFontInPoints)
     form2.ReadOptions(options);
     EXPECT_EQ(options.Font, kept);
 }
+
+// A fixed dialog border at the designed client size (grown only where the platform's
+// font needs room), and the proxy fields starting at one left edge.
+TEST(Form2, HasAFixedBorderTheDesignedSizeAndAlignedProxyFields)
+{
+    TForm2 form2;
+    form2.show();
+    EXPECT_EQ(form2.minimumSize(), form2.maximumSize());
+    EXPECT_GE(form2.width(), 381);
+    EXPECT_GE(form2.height(), 316);
+    EXPECT_TRUE(form2.minimumSizeHint().width() > 381 || form2.width() == 381);
+    EXPECT_TRUE(form2.minimumSizeHint().height() > 316 || form2.height() == 316);
+    form2.resize(form2.width() + 100, form2.height() + 100);
+    EXPECT_EQ(form2.size(), form2.minimumSize());
+
+    form2.PageControl1()->setCurrentIndex(3);
+    const QWidget *page = form2.PageControl1()->currentWidget();
+    const int addressLeft = form2.ProxyAddressEdit()->mapTo(page, QPoint()).x();
+    EXPECT_EQ(form2.ProxyPortEdit()->mapTo(page, QPoint()).x(), addressLeft);
+    EXPECT_EQ(form2.ProxyPortEdit()->width(), form2.ProxyAddressEdit()->width());
+}

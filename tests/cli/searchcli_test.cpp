@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using quarrix::test::CliRun;
@@ -45,6 +46,42 @@ TEST_F(SearchCliTest, ListsMatchingFilesAsTsvWithStatusLineLast)
     ASSERT_FALSE(run.errLines.isEmpty());
     EXPECT_TRUE(run.errLines.last().startsWith(u"2 file(s) found - 3 hit(s) count - "_s))
         << run.errLines.last().toStdString();
+}
+
+// --skipped names each file not searched before the status line; a FIFO only where the
+// options list system entries. Run as a user whose file modes count, so that a file
+// without read permission cannot be read.
+TEST_F(SearchCliTest, SkippedListsTheFilesNotSearchedWithWhy)
+{
+    if (!quarrix::test::CanRunUnprivileged())
+        GTEST_SKIP() << "needs a user whose file modes count";
+    dir.write(u"bin.dat"_s, QByteArray("hello\0\x01", 7));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600), 0);
+    const QString locked = dir.write(u"locked.txt"_s, "hello");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    ASSERT_TRUE(quarrix::test::HandToUnprivilegedUser(dir.path()));
+    QProcessEnvironment environment;
+    environment.insert(u"QUARRIX_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+
+    const QStringList search{u"search"_s, u"-s"_s, u"hello"_s, u"--skipped"_s, dir.path()};
+    const CliRun run = quarrix::test::RunCliUnprivileged(search, environment);
+    ASSERT_EQ(run.exitCode, 0) << run.errLines.join(u'\n').toStdString();
+    EXPECT_EQ(run.errLines.mid(0, run.errLines.size() - 1),
+              (QStringList{dir.filePath(u"bin.dat"_s) + u"\tbinary file"_s,
+                           locked + u"\tcould not be read: Permission denied"_s}));
+    EXPECT_TRUE(run.errLines.last().endsWith(u" - 1 file(s) could not be read"_s))
+        << run.errLines.last().toStdString();
+
+    const CliRun withSystem = quarrix::test::RunCliUnprivileged(
+        QStringList{u"search"_s, u"-o"_s, u"SkipHiddenAndSystemFiles=0"_s} + search.mid(1),
+        environment);
+    ASSERT_EQ(withSystem.exitCode, 0) << withSystem.errLines.join(u'\n').toStdString();
+    EXPECT_TRUE(withSystem.errLines.contains(dir.filePath(u"pipe"_s) + u"\tnot a regular file"_s))
+        << withSystem.errLines.join(u'\n').toStdString();
+
+    const CliRun without = quarrix::test::RunCliUnprivileged(
+        {u"search"_s, u"-s"_s, u"hello"_s, dir.path()}, environment);
+    EXPECT_EQ(without.errLines.size(), 1) << without.errLines.join(u'\n').toStdString();
 }
 
 TEST_F(SearchCliTest, OptionsChangeWhatIsListed)

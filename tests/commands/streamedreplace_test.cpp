@@ -83,6 +83,11 @@ const StreamCase kCases[] = {
     {"UTF-16 BE, odd last byte", Utf16(u"a cat\rcat\r\n"_s, true) + 'x', u"cat"_s, u"dog"_s, true},
     {"UTF-16 break bytes inside characters", Utf16(u"\u0a0d cat \u0d0a\n\u0a00cat"_s, false),
      u"cat"_s, u"x"_s, true},
+    {"search across a break", "cat\ndog\r\ncat\rdog", u"t\nd"_s, u"x"_s, true},
+    {"search starting with a break", "cat\r\ndog\n", u"\ndog"_s, u"x"_s, true},
+    {"non-ASCII letters folded in the replacement only", "\xC3\x89t\xC3\xA9 \xC3\xA9t\xC3\xA9\n",
+     u"\u00e9t\u00e9"_s, u"x"_s, false},
+    {"search for an invalid byte", "a\xFF b\n\xC3\xA9\n", QString(QChar(0xDCFF)), u"x"_s, true},
     {"UTF-16 lone surrogates", Utf16(u"cat "_s + QChar(0xD800) + u" x\n"_s + QChar(0xDC00), true),
      u"cat"_s, u"dog"_s, true},
 };
@@ -107,6 +112,26 @@ TEST(StreamedReplace, PiecesGiveWhatTheWholeFileGives)
                                                           : ReplaceInFileResult::Unchanged)
                 << result.error.toStdString();
             EXPECT_EQ(dir.read(u"f.txt"_s), expectedChanges > 0 ? expected : c.bytes);
+        }
+    }
+}
+
+// The preview works out, without writing, byte for byte what the replace writes.
+TEST(StreamedReplace, PreviewGivesWhatTheReplaceWrites)
+{
+    for (const StreamCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        quarrix::test::TempDir dir;
+        const QString path = dir.write(u"f.txt"_s, c.bytes);
+        const quarrix::ReplacePreview preview =
+            TextReplace::PreviewInFile(path, c.search, c.replace, c.caseSensitive);
+        const ReplaceInFileResult result =
+            TextReplace::ReplaceInFile(path, c.search, c.replace, c.caseSensitive);
+        EXPECT_EQ(preview.outcome, result.outcome);
+        EXPECT_EQ(preview.changedLines, result.changedLines);
+        if (result.outcome == ReplaceInFileResult::Replaced) {
+            EXPECT_EQ(preview.oldBytes, c.bytes);
+            EXPECT_EQ(preview.newBytes, dir.read(u"f.txt"_s));
         }
     }
 }

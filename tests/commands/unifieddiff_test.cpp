@@ -55,6 +55,14 @@ const DiffCase kCases[] = {
      "f" + QByteArray(100, 'x') + "\n1\n2\n3\n4\ndog\n"},
     {"trailing white space", "x\ncat \t\r\ny\n", "x\ndog \t\r\ny\n"},
     {"lines added and removed", "a\nb\nc\nd\n", "a\nx\ny\nc\nd\ne\n"},
+    {"function line far before a change deep in the file",
+     "int main()\n" + ManyLines("x", 20) + "cat\n" + ManyLines("y", 20),
+     "int main()\n" + ManyLines("x", 20) + "dog\n" + ManyLines("y", 20)},
+    {"repeated line added", "a\na\n", "a\na\na\n"},
+    {"repeated lines removed in the middle", "x\n" + ManyLines("a", 1) + "a0\na0\nz\n",
+     "x\na0\nz\n"},
+    {"change in a line without final break", ManyLines("x", 10) + "cat",
+     ManyLines("x", 10) + "dog"},
     {"every line changed, beyond the edit search", ManyLines("cat", 1200), ManyLines("dog", 1200)},
 };
 

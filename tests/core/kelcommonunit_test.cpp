@@ -62,6 +62,33 @@ TEST(KelCommonUnit, SizeTextUsesTheLocaleSeparatorInGroupsOfThree)
     EXPECT_EQ(SizeText(1234567, 1, QLocale(QLocale::Hindi, QLocale::India)), u"1,234,567 B"_s);
 }
 
+TEST(KelCommonUnit, SizeTextBytesReadsTheTextsOfEveryModeBack)
+{
+    const struct
+    {
+        QString text;
+        QString separator;
+        std::optional<qint64> bytes;
+    } cases[] = {
+        {u"0 KB"_s, u","_s, 0},
+        {u"107 KB"_s, u","_s, 107 * 1024},
+        {u"1,269 KB"_s, u","_s, 1269 * 1024},
+        {u"1.269 KB"_s, u"."_s, 1269 * 1024},
+        {u"1,234,567 B"_s, u","_s, 1234567},
+        {u"-1,234 B"_s, u","_s, -1234},
+        {u"3 MB"_s, u","_s, 3 * 1048576},
+        {u"5,000 GB"_s, u","_s, 5000LL * 1073741824},
+        {u"9,000,000,000 GB"_s, u","_s, std::nullopt},
+        {u"12 KB"_s, u"\u00A0"_s, 12 * 1024},
+        {u"KB"_s, u","_s, std::nullopt},
+        {u"many KB"_s, u","_s, std::nullopt},
+        {u"12 kB"_s, u","_s, std::nullopt},
+        {QString(), u","_s, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SizeTextBytes(c.text, c.separator), c.bytes) << c.text.toStdString();
+}
+
 TEST(KelCommonUnit, DurationTextInEveryMode)
 {
     const struct

@@ -27,6 +27,15 @@ QStringList BlocksOf(const QString &text)
     return blocks;
 }
 
+// `count` numbered lines, each ended by `lineBreak`.
+QByteArray ManyLines(qsizetype count, const QByteArray &lineBreak)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < count; ++i)
+        bytes += "line " + QByteArray::number(i) + lineBreak;
+    return bytes;
+}
+
 } // namespace
 
 TEST(EditorFile, AFileOpenedAndSavedUnchangedStaysByteIdentical)
@@ -48,6 +57,16 @@ TEST(EditorFile, AFileOpenedAndSavedUnchangedStaysByteIdentical)
          "\xEF\xBB\xBFx\xE2\x80\xA9y\xEF\xB7\x90z\r\n"},
         {"UTF-16 BE with mark", QByteArray("\xFE\xFF\x00h\x00i\x00\r\x00\n\x00!", 12)},
         {"UTF-16 LE with an odd last byte", QByteArray("\xFF\xFEh\x00\n\x00i\x00\x41", 9)},
+        // Many lines: joined into blocks when they all end alike and hold no line
+        // separator, one block per line otherwise.
+        {"many LF lines", ManyLines(EditorFile::kJoinedLinesFrom, "\n")},
+        {"many CR LF lines, no final break",
+         ManyLines(EditorFile::kJoinedLinesFrom, "\r\n") + "end"},
+        {"many lines, one with a paragraph separator",
+         ManyLines(EditorFile::kJoinedLinesFrom, "\n") + "a\xE2\x80\xA9z\n" + ManyLines(70, "\n")},
+        {"many lines, one with a line separator",
+         ManyLines(EditorFile::kJoinedLinesFrom, "\n") + "a\xE2\x80\xA8z\n"},
+        {"many lines, mixed breaks", ManyLines(EditorFile::kJoinedLinesFrom, "\n") + "x\r\ny\n"},
     };
     TempDir dir;
     for (const Case &c : cases) {
@@ -114,4 +133,25 @@ TEST(EditorFile, FailuresNameThePathAndLeaveTheFileAsItWas)
     ASSERT_FALSE(saved.Succeeded());
     EXPECT_TRUE(saved.ErrorText().startsWith(u"save "_s + path + u": "_s));
     EXPECT_EQ(dir.read(u"locked.txt"_s), "keep\n");
+}
+
+TEST(EditorFile, ManyLinesEndingAlikeShareBlocksAndALineSeparatorSavesAsTheirBreak)
+{
+    TempDir dir;
+    const qsizetype lineCount = 3 * EditorFile::kLinesPerBlock + EditorFile::kJoinedLinesFrom;
+    const QString path = dir.write(u"log.txt"_s, ManyLines(lineCount, "\r\n"));
+    EditorFile file;
+    const auto opened = file.Open(path);
+    ASSERT_TRUE(opened.Succeeded());
+    EXPECT_TRUE(file.JoinsLines());
+    QStringList blocks = BlocksOf(opened.Value().text);
+    EXPECT_EQ(blocks.size(), lineCount / EditorFile::kLinesPerBlock + 1);
+    EXPECT_TRUE(blocks.first().startsWith(u"line 0\u2028line 1\u2028"_s));
+    // A new line typed inside a block, as the control's line separator.
+    blocks.first().prepend(u"new\u2028"_s);
+    ASSERT_TRUE(file.Save(path, blocks, opened.Value().blockEnds).Succeeded());
+    EXPECT_EQ(dir.read(u"log.txt"_s), "new\r\n" + ManyLines(lineCount, "\r\n"));
+
+    ASSERT_TRUE(file.Open(dir.write(u"short.txt"_s, "a\nb\n")).Succeeded());
+    EXPECT_FALSE(file.JoinsLines());
 }

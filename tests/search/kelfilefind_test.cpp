@@ -396,6 +396,68 @@ TEST(KelFileFind, UnreadableFileIsSkippedAndCounted)
     EXPECT_EQ(finder.UnreadableFilesCount(), 1);
 }
 
+// Every listed file whose content was not searched is named with its reason, in walk
+// order; files that were searched, matched or not, are not.
+TEST(KelFileFind, SkippedFilesNameEachFileNotSearchedAndWhy)
+{
+    TempDir dir;
+    dir.write(u"a.txt"_s, "hit");
+    dir.write(u"b.txt"_s, QByteArray("hit\0binary", 10));
+    MakeFifo(dir, u"c.txt"_s);
+    MakeLink(dir, dir.filePath(u"gone"_s).toUtf8(), u"d.txt"_s);
+    const bool unreadable = MakeUnreadableFile(dir, u"e.txt"_s);
+    dir.write(u"f.txt"_s, "none");
+    TKelFileFind finder;
+    finder.SetFileType({ftSystem, ftNormal});
+    finder.SetMatchEnabled(true);
+    finder.SetMatchString(u"hit"_s);
+    finder.SetMatchSkipBinaryFile(true);
+    EXPECT_EQ(Find(finder, dir, u"*.txt"_s), QStringList{u"a.txt"_s});
+
+    QStringList paths;
+    QStringList reasons;
+    for (const SkippedFile &file : finder.SkippedFiles()) {
+        paths.append(file.path);
+        reasons.append(file.reason);
+    }
+    QStringList expected{dir.filePath(u"b.txt"_s), dir.filePath(u"c.txt"_s),
+                         dir.filePath(u"d.txt"_s)};
+    if (unreadable)
+        expected.append(dir.filePath(u"e.txt"_s));
+    ASSERT_EQ(paths, expected);
+    EXPECT_EQ(reasons[0], u"binary file"_s);
+    EXPECT_EQ(reasons[1], u"not a regular file"_s);
+    // A link that leads nowhere is listed as a system entry, never opened.
+    EXPECT_EQ(reasons[2], u"not a regular file"_s);
+    if (unreadable) {
+        EXPECT_TRUE(reasons[3].startsWith(u"could not be read: "_s)) << reasons[3].toStdString();
+        if (::geteuid() != 0) {
+            EXPECT_EQ(reasons[3], u"could not be read: Permission denied"_s);
+        }
+    }
+    EXPECT_EQ(finder.UnreadableFilesCount(), unreadable ? 1 : 0);
+
+    // Without a content search nothing is searched, so nothing is skipped.
+    finder.SetMatchEnabled(false);
+    Find(finder, dir, u"*.txt"_s);
+    EXPECT_TRUE(finder.SkippedFiles().empty());
+}
+
+// A file removed between the listing and its test is named as vanished.
+TEST(KelFileFind, FileRemovedBeforeItsTestHasVanished)
+{
+    TempDir dir;
+    const QString path = dir.write(u"a.txt"_s, "hit");
+    TKelMatch match;
+    match.SetPattern(u"hit"_s);
+    ASSERT_TRUE(QFile::remove(path));
+    const TKelMatchFileResult result =
+        match.MatchFile(path, FileScanner::PathOrigin::ListedPlainFile);
+    EXPECT_EQ(result.skipCause, SkipCause::Vanished);
+    EXPECT_EQ(SkippedFile::ReasonText(result.skipCause, result.errorCode),
+              u"vanished before it was searched: No such file or directory"_s);
+}
+
 TEST(KelFileFind, MatchDisabledOrEmptyStringFindsByNameOnly)
 {
     TempDir dir;

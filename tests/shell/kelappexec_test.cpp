@@ -333,5 +333,20 @@ TEST(ExternalEditor, FileNameReachesTheEditorAsOneUnchangedArgument)
     EXPECT_TRUE(missing.ErrorText().endsWith(u"File was not found"_s));
 }
 
+// A launcher without a program runs its first parameter; the file to edit is never run.
+TEST(ExternalEditor, NoEditorProgramRunsNothing)
+{
+    TempDir dir;
+    const QString script = dir.write(u"script"_s, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const QString &editorPath : {QString(), dir.path() + u'/'}) {
+        TKelAppExec launcher;
+        const Outcome started = ExternalEditor::Open(launcher, editorPath, script);
+        ASSERT_FALSE(started) << editorPath.toStdString();
+        EXPECT_TRUE(started.ErrorText().contains(u"no editor program"_s));
+    }
+}
+
 } // namespace
 } // namespace quarrix

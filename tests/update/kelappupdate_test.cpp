@@ -179,3 +179,33 @@ TEST(KelAppUpdate, RequestsGoThroughTheProxyOfTheOptions)
     EXPECT_EQ(f.Run().Outcome, TUpdateCheckOutcome::NewerVersion);
     EXPECT_EQ(proxy.RequestTargets(), QList<QByteArray>{"http://updates.invalid/list.txt"});
 }
+
+// A list or notes beyond the bound fail the check with a message instead of filling the
+// memory; the served length or the file's size decides, whichever way it is fetched.
+TEST(KelAppUpdate, AListOrNotesBeyondTheBoundFailTheCheck)
+{
+    LocalHttpServer server;
+    quarrix::test::TempDir dir;
+    CheckerFixture f;
+    const QByteArray oversized =
+        f.List("Version=1.02.18\n; " + QByteArray(TKelAppUpdate::kMaximumFetchSize, 'p') + "\n");
+    server.Serve(u"/big.txt"_s, oversized);
+    server.ServeWithoutLength(u"/unannounced.txt"_s, oversized);
+    server.Serve(u"/list.txt"_s, f.List("Version=1.02.18\nReadmeFileURL=" +
+                                        server.Url(u"/big.txt"_s).toEncoded() + "\n"));
+    const QStringList addresses = {server.Url(u"/big.txt"_s).toString(),
+                                   server.Url(u"/unannounced.txt"_s).toString(),
+                                   u'/' + dir.write(u"big.txt"_s, oversized)};
+    for (const QString &address : addresses) {
+        f.checker.SetUpdateFileURL(address);
+        const TUpdateCheckResult result = f.Run(true);
+        EXPECT_EQ(result.Outcome, TUpdateCheckOutcome::Failed) << address.toStdString();
+        EXPECT_TRUE(result.ErrorText.startsWith(address + u": larger than 1048576 bytes"_s))
+            << result.ErrorText.toStdString();
+    }
+    f.checker.SetUpdateFileURL(server.Url(u"/list.txt"_s).toString());
+    const TUpdateCheckResult notes = f.Run(true);
+    EXPECT_EQ(notes.Outcome, TUpdateCheckOutcome::Failed);
+    EXPECT_TRUE(notes.ErrorText.startsWith(server.Url(u"/big.txt"_s).toString()));
+    EXPECT_TRUE(f.prompt.questions.isEmpty());
+}

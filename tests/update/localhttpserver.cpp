@@ -36,7 +36,7 @@ void LocalHttpServer::Serve(const QString &path, const QByteArray &body)
 
 void LocalHttpServer::ServeWithoutLength(const QString &path, const QByteArray &body)
 {
-    m_responses.insert(path, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+    m_responses.insert(path, {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", body});
 }
 
 void LocalHttpServer::ServeStatus(const QString &path, const QByteArray &status)
@@ -49,6 +49,13 @@ void LocalHttpServer::Redirect(const QString &path, const QString &location)
     SetResponse(path, "302 Found", "Location: " + location.toUtf8() + "\r\n", {});
 }
 
+void LocalHttpServer::AnswerHead(const QString &path, const QByteArray &status,
+                                 const QByteArray &headers)
+{
+    m_headAnswers.insert(path,
+                         "HTTP/1.1 " + status + "\r\n" + headers + "Connection: close\r\n\r\n");
+}
+
 QUrl LocalHttpServer::Url(const QString &path) const
 {
     return QUrl(m_scheme + u"://127.0.0.1:"_s + QString::number(Port()) + path);
@@ -57,9 +64,9 @@ QUrl LocalHttpServer::Url(const QString &path) const
 void LocalHttpServer::SetResponse(const QString &path, const QByteArray &status,
                                   const QByteArray &headers, const QByteArray &body)
 {
-    m_responses.insert(path, "HTTP/1.1 " + status + "\r\n" + headers +
-                                 "Content-Length: " + QByteArray::number(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body);
+    m_responses.insert(path, {"HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " +
+                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n",
+                              body});
 }
 
 void LocalHttpServer::Accept()
@@ -79,11 +86,17 @@ void LocalHttpServer::Answer(QTcpSocket *socket, QByteArray &received)
     if (!received.contains("\r\n\r\n"))
         return;
     const QList<QByteArray> requestLine = received.first(received.indexOf("\r\n")).split(' ');
+    const QByteArray method = requestLine.value(0);
     const QByteArray target = requestLine.value(1);
+    m_methods.append(method);
     m_targets.append(target);
     const QString path = QUrl(QString::fromUtf8(target)).path();
-    socket->write(m_responses.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: "
-                                          "0\r\nConnection: close\r\n\r\n"));
+    const Response response = m_responses.value(
+        path, {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", {}});
+    if (method != "HEAD")
+        socket->write(response.head + response.body);
+    else
+        socket->write(m_headAnswers.value(path, response.head));
     socket->disconnectFromHost();
     received.clear();
 }

@@ -12,8 +12,9 @@
 namespace quarrix::test {
 
 /// A small HTTP server on 127.0.0.1 for one test: it answers each request with the
-/// canned response of its path (404 for any other) and closes the connection. Given a
-/// TLS configuration (certificate and key) it serves HTTPS.
+/// canned response of its path (404 for any other) and closes the connection; a HEAD
+/// request gets the response's status and headers alone. Given a TLS configuration
+/// (certificate and key) it serves HTTPS.
 class LocalHttpServer
 {
 public:
@@ -29,6 +30,9 @@ public:
     void ServeStatus(const QString &path, const QByteArray &status);
     /// Answers `path` with a 302 redirect to `location`.
     void Redirect(const QString &path, const QString &location);
+    /// Answers HEAD `path` with the status line's code and reason and the header lines
+    /// `headers` ("Name: value\r\n" each) alone, whatever the other requests get.
+    void AnswerHead(const QString &path, const QByteArray &status, const QByteArray &headers = {});
 
     /// The address of `path` on this server.
     QUrl Url(const QString &path) const;
@@ -36,8 +40,16 @@ public:
     /// The request targets as they arrived (a request through a proxy names the whole
     /// address).
     const QList<QByteArray> &RequestTargets() const { return m_targets; }
+    /// The methods of the requests as they arrived ("HEAD", "GET").
+    const QList<QByteArray> &RequestMethods() const { return m_methods; }
 
 private:
+    struct Response
+    {
+        QByteArray head; ///< the status line and the headers, with the blank line ending them
+        QByteArray body;
+    };
+
     void Accept();
     void Answer(QTcpSocket *socket, QByteArray &received);
     void SetResponse(const QString &path, const QByteArray &status, const QByteArray &headers,
@@ -47,8 +59,10 @@ private:
 
     std::unique_ptr<QTcpServer> m_server;
     QString m_scheme;
-    QHash<QString, QByteArray> m_responses;
+    QHash<QString, Response> m_responses;
+    QHash<QString, QByteArray> m_headAnswers;
     QList<QByteArray> m_targets;
+    QList<QByteArray> m_methods;
 };
 
 } // namespace quarrix::test

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
+#include <QTcpServer>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ TEST(UpdateDownload, AMatchingDigestGivesTheFileItsFinalName)
     EXPECT_EQ(FolderEntries(folder.path()), QStringList{u"Setup_1.2.exe"_s});
     ASSERT_FALSE(end.maxima.isEmpty());
     EXPECT_EQ(end.maxima.last(), kInstaller.size());
+    EXPECT_EQ(server.RequestMethods(), (QList<QByteArray>{"HEAD", "GET"}));
 }
 
 TEST(UpdateDownload, AWrongOrMissingDigestKeepsNothing)
@@ -96,19 +98,24 @@ TEST(UpdateDownload, AWrongOrMissingDigestKeepsNothing)
         EXPECT_EQ(FolderEntries(folder.path()), QStringList{u"Setup.exe"_s});
         EXPECT_EQ(folder.read(u"Setup.exe"_s), "an older installer") << "never half replaced";
     }
-    EXPECT_EQ(server.RequestTargets().size(), 1) << "nothing unverifiable is fetched";
+    // The wrong digest's size query and transfer; nothing for the missing one.
+    EXPECT_EQ(server.RequestMethods(), (QList<QByteArray>{"HEAD", "GET"}))
+        << "nothing unverifiable is fetched";
 }
 
 TEST(UpdateDownload, ARefusalOrACancelLeavesNoFile)
 {
     LocalHttpServer server;
     server.ServeStatus(u"/gone.exe"_s, "404 Not Found");
+    // The size query succeeds; the transfer is refused.
+    server.AnswerHead(u"/gone.exe"_s, "200 OK", "Content-Length: 13\r\n");
     server.Serve(u"/big.exe"_s, QByteArray(8 * 1024 * 1024, 'b'));
     TempDir folder;
     const QString digest = Sha256("any");
     const DownloadEnd refused = RunDownload(server.Url(u"/gone.exe"_s), digest, folder.path());
     EXPECT_EQ(refused.outcome, TUpdateDownloadOutcome::HttpError);
     EXPECT_EQ(refused.text, u"Failed: 404 Not Found"_s);
+    EXPECT_EQ(server.RequestMethods(), (QList<QByteArray>{"HEAD", "GET"}));
 
     const DownloadEnd cancelled = RunDownload(server.Url(u"/big.exe"_s), digest, folder.path(),
                                               [](TUpdateDownload &d) { d.Cancel(); });
@@ -117,16 +124,50 @@ TEST(UpdateDownload, ARefusalOrACancelLeavesNoFile)
     EXPECT_TRUE(FolderEntries(folder.path()).isEmpty());
 }
 
+// The maximum is what the size query answers, even when the transfer names a length.
 TEST(UpdateDownload, WithoutALengthTheMaximumIsFourMebibytes)
 {
     LocalHttpServer server;
     server.ServeWithoutLength(u"/Setup.exe"_s, kInstaller);
+    server.Serve(u"/Setup2.exe"_s, kInstaller);
+    server.AnswerHead(u"/Setup2.exe"_s, "200 OK");
+    for (const QString &path : {u"/Setup.exe"_s, u"/Setup2.exe"_s}) {
+        TempDir folder;
+        const DownloadEnd end = RunDownload(server.Url(path), Sha256(kInstaller), folder.path());
+        EXPECT_EQ(end.outcome, TUpdateDownloadOutcome::Verified) << end.text.toStdString();
+        ASSERT_FALSE(end.maxima.isEmpty()) << path.toStdString();
+        EXPECT_EQ(end.maxima.first(), 4'194'304) << path.toStdString();
+        EXPECT_EQ(end.maxima.last(), 4'194'304) << path.toStdString();
+    }
+    EXPECT_EQ(server.RequestMethods(), (QList<QByteArray>{"HEAD", "GET", "HEAD", "GET"}));
+}
+
+// A size query that is refused or gets no answer ends the download with its error before
+// the file is fetched or any file is made.
+TEST(UpdateDownload, AFailedSizeQueryFetchesNothing)
+{
+    LocalHttpServer server;
+    server.Serve(u"/Setup.exe"_s, kInstaller);
+    server.AnswerHead(u"/Setup.exe"_s, "405 Method Not Allowed");
     TempDir folder;
-    const DownloadEnd end =
+    folder.write(u"Setup.exe"_s, "an older installer");
+    const DownloadEnd refused =
         RunDownload(server.Url(u"/Setup.exe"_s), Sha256(kInstaller), folder.path());
-    EXPECT_EQ(end.outcome, TUpdateDownloadOutcome::Verified) << end.text.toStdString();
-    ASSERT_FALSE(end.maxima.isEmpty());
-    EXPECT_EQ(end.maxima.first(), 4'194'304);
+    EXPECT_EQ(refused.outcome, TUpdateDownloadOutcome::HttpError);
+    EXPECT_EQ(refused.text, u"Failed: 405 Method Not Allowed"_s);
+    EXPECT_TRUE(refused.maxima.isEmpty());
+    EXPECT_EQ(server.RequestMethods(), QList<QByteArray>{"HEAD"});
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl unanswered(u"http://127.0.0.1:"_s + QString::number(closed.serverPort()) +
+                          u"/Setup.exe"_s);
+    closed.close();
+    const DownloadEnd failed = RunDownload(unanswered, Sha256(kInstaller), folder.path());
+    EXPECT_EQ(failed.outcome, TUpdateDownloadOutcome::Failed);
+    EXPECT_TRUE(failed.text.startsWith(unanswered.toDisplayString())) << failed.text.toStdString();
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList{u"Setup.exe"_s});
+    EXPECT_EQ(folder.read(u"Setup.exe"_s), "an older installer");
 }
 
 TEST(UpdateDownload, AnAddressThatIsNoWebAddressIsRefused)

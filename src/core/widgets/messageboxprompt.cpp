@@ -71,6 +71,10 @@ int MessageBoxPrompt::AskWithCaption(const QString &caption, const QString &text
         if (buttons.testFlag(entry.button))
             box.addButton(entry.standard);
     }
+    // Escape answers No where there is no Cancel. The box would not pick one itself when
+    // it offers both No and No to All, and then could be neither escaped nor closed.
+    if (!buttons.testFlag(PromptButton::Cancel) && buttons.testFlag(PromptButton::No))
+        box.setEscapeButton(QMessageBox::No);
     if (m_anchor) {
         const QScreen *screen = QGuiApplication::screenAt(*m_anchor);
         if (!screen)
@@ -84,7 +88,7 @@ int MessageBoxPrompt::AskWithCaption(const QString &caption, const QString &text
         if (entry.standard == clicked)
             return entry.result;
     }
-    // Closed without a button (the window's close box): that counts as a refusal.
+    // Closed without a button (Escape with a Cancel-less box that has no No): a refusal.
     return mrCancel;
 }
 

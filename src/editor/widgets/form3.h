@@ -28,9 +28,10 @@ class TForm3 : public QDialog
     Q_OBJECT
 
 public:
-    /// Files above this size are opened only when the user agrees: loading the text
-    /// control takes about a second for each 12 MB on a small machine, and the window
-    /// does not answer meanwhile.
+    /// Files above this size are opened only when the user agrees: the window does not
+    /// answer while the text control takes the text (a 50 MB log of short lines takes
+    /// about a second on a small machine, a file of mixed line breaks several times as
+    /// long).
     static constexpr qint64 kLargeFileBytes = 20 * 1024 * 1024;
 
     /// Restores its placement and the editor font from the store, which must outlive it.

@@ -134,15 +134,23 @@ void TKelListView::SortRows()
         });
         return;
     }
+    // The hook sees every pair; a text it leaves to the value comparison is parsed once,
+    // when first needed, instead of at each of its comparisons.
     const ValueCompare valueCompare;
+    std::vector<std::optional<ValueCompare::Key>> keys(std::size_t(m_model.RowCount()));
+    const ResultRow *firstRow = m_model.Rows().data();
+    const auto keyOf = [&](const ResultRow &row) -> const ValueCompare::Key & {
+        std::optional<ValueCompare::Key> &key = keys[std::size_t(&row - firstRow)];
+        if (!key)
+            key = valueCompare.MakeKey(row.ColumnText(column));
+        return *key;
+    };
     m_model.SortRows([&](const ResultRow &a, const ResultRow &b) {
-        const QString &str1 = a.ColumnText(column);
-        const QString &str2 = b.ColumnText(column);
         int res = 0;
         bool handled = false;
-        m_onCustomSort(this, column, str1, str2, res, handled);
+        m_onCustomSort(this, column, a.ColumnText(column), b.ColumnText(column), res, handled);
         if (!handled)
-            res = valueCompare.Compare(str1, str2);
+            res = ValueCompare::CompareKeys(keyOf(a), keyOf(b));
         return ascending ? res : -res;
     });
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -60,6 +61,8 @@ TEST_F(Form3Test, FilesSavedUnchangedStayByteIdentical)
         "dos\r\nunix\nmixed\r\n\r\nend",
         QByteArray("NUL\0 and bad UTF-8 \xff\xc3(\n\xe2\x80\xa9 and\xc2\xa0nbsp\n", 36),
         QByteArray("\xFF\xFEh\x00\r\x00i\x00\x41", 9),
+        // Enough lines to be given to the control several to a block.
+        QByteArray("many\r\n").repeated(quarrix::EditorFile::kJoinedLinesFrom) + "end",
     };
     auto form = NewForm();
     for (const QByteArray &bytes : cases) {
@@ -92,6 +95,24 @@ TEST_F(Form3Test, NewLinesTakeTheFileFirstBreak)
     TypeAtEnd(*form, u"\nlast"_s);
     ASSERT_TRUE(form->Save1Click());
     EXPECT_EQ(m_files.read(u"crlf.txt"_s), "a\r\nb\nnew\r\nc\r\nlast");
+}
+
+TEST_F(Form3Test, LinesTypedIntoAFileOfManyLinesTakeItsBreak)
+{
+    const QByteArray line = "line\r\n";
+    const QString path =
+        m_files.write(u"log.txt"_s, line.repeated(quarrix::EditorFile::kJoinedLinesFrom));
+    auto form = NewForm();
+    Open(*form, path);
+    QTextCursor cursor(form->InternalEditorMemo()->document());
+    cursor.movePosition(QTextCursor::Down);
+    cursor.insertText(u"a\nb"_s);
+    form->InternalEditorMemo()->setTextCursor(cursor);
+    QTest::keyClick(form->InternalEditorMemo(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(form->InternalEditorMemo(), Qt::Key_C);
+    ASSERT_TRUE(form->Save1Click());
+    EXPECT_EQ(m_files.read(u"log.txt"_s),
+              line + "a\r\nb\r\nc" + line.repeated(quarrix::EditorFile::kJoinedLinesFrom - 1));
 }
 
 TEST_F(Form3Test, ClosingWithoutChangesAsksNothingAndReportsNoSave)

@@ -1,0 +1,271 @@
+#include "commands/runstore.h"
+
+#include "core/exception.h"
+#include "platform/codepage.h"
+#include "platform/filecalls.h"
+#include "platform/filejournal.h"
+#include "platform/fileops.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace quarrix {
+
+namespace {
+
+constexpr qsizetype kChunk = 256 * 1024;
+constexpr size_t kListedRuns = 100;
+
+QString StoreFolder()
+{
+    return RunStore::RunsFolder() + u"/store"_s;
+}
+
+/// Closes a descriptor when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads the whole of `in`, hashing it and handing each chunk to `sink` (which may be
+// empty); false when reading or the sink fails.
+std::optional<ContentDigest> HashStream(int in, const std::function<bool(QByteArrayView)> &sink)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 size = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        const QByteArrayView chunk(buffer.constData(), got);
+        hash.addData(chunk);
+        size += got;
+        if (sink && !sink(chunk))
+            return std::nullopt;
+    }
+    return ContentDigest{hash.result().toHex(), size};
+}
+
+int OpenRegular(const QString &path, QString *error)
+{
+    // Opening a FIFO would wait for a writer, so the type is tested on the open file.
+    const int fd =
+        ::open(platform::EncodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st
+    {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        platform::FailOperation(error, u"read", path);
+        return -1;
+    }
+    return fd;
+}
+
+qint64 SizeOf(const QString &path)
+{
+    struct stat st
+    {};
+    return ::stat(platform::EncodePath(path).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+// Marks the runs from `first` on pruned, oldest last in `runs` (newest first).
+void MarkPrunedFrom(std::vector<RunRecord> &runs, size_t first)
+{
+    for (size_t i = first; i < runs.size(); ++i) {
+        if (!runs[i].pruned)
+            IgnoreResult(RunStore::AppendMark(runs[i], RunRecord::PrunedLine(), nullptr),
+                         "a run that cannot be marked keeps its copies until the next prune");
+        runs[i].pruned = true;
+    }
+}
+
+// The first run (newest first) whose store copies would go beyond `maxBytes`, counting
+// each copy once.
+size_t FirstRunBeyond(const std::vector<RunRecord> &runs, size_t limit, qint64 maxBytes)
+{
+    QSet<QString> counted;
+    qint64 total = 0;
+    for (size_t i = 0; i < std::min(limit, runs.size()); ++i) {
+        for (const RunEntry &entry : runs[i].entries) {
+            if (entry.kept != KeptIn::Store || counted.contains(entry.keptAt))
+                continue;
+            counted.insert(entry.keptAt);
+            total += SizeOf(entry.keptAt);
+        }
+        // The newest run is kept whatever its size: it is the one most likely undone.
+        if (total > maxBytes && i > 0)
+            return i;
+    }
+    return std::min(limit, runs.size());
+}
+
+void RemoveUnneededCopies(const std::vector<RunRecord> &runs)
+{
+    QSet<QString> needed;
+    for (const RunRecord &run : runs) {
+        for (const RunEntry &entry : run.entries) {
+            if (!run.pruned && entry.kept == KeptIn::Store)
+                needed.insert(entry.keptAt);
+        }
+    }
+    const QDir store(StoreFolder());
+    for (const QString &name : store.entryList(QDir::Files | QDir::Hidden)) {
+        const QString path = store.filePath(name);
+        if (!needed.contains(path))
+            platform::FileCalls::Unlink(platform::EncodePath(path).constData());
+    }
+}
+
+} // namespace
+
+QString RunStore::RunsFolder()
+{
+    return platform::FileJournal::StateFolder() + u"/runs"_s;
+}
+
+QString RunStore::StorePath(const QByteArray &sha256)
+{
+    return StoreFolder() + u'/' + QString::fromLatin1(sha256);
+}
+
+bool RunStore::MakeFolders(QString *error)
+{
+    for (const QString &folder : {RunsFolder(), StoreFolder()}) {
+        if (!QDir().mkpath(folder) ||
+            (::chmod(platform::EncodePath(folder).constData(), 0700) != 0 && errno != EPERM))
+            return platform::FailOperation(error, u"create the folder", folder);
+    }
+    return true;
+}
+
+std::optional<ContentDigest> RunStore::DigestOf(const QString &path, QString *error)
+{
+    const Descriptor in(OpenRegular(path, error));
+    if (in.get() < 0)
+        return std::nullopt;
+    std::optional<ContentDigest> digest = HashStream(in.get(), {});
+    if (!digest)
+        platform::FailOperation(error, u"read", path);
+    return digest;
+}
+
+std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
+{
+    const Descriptor in(OpenRegular(path, error));
+    if (in.get() < 0)
+        return std::nullopt;
+    const QString temporary =
+        StoreFolder() + u"/.new-"_s + QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QByteArray temporaryName = platform::EncodePath(temporary);
+    const Descriptor out(platform::FileCalls::Open(temporaryName.constData(),
+                                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    std::optional<ContentDigest> digest;
+    if (out.get() >= 0)
+        digest = HashStream(in.get(), [&out](QByteArrayView chunk) {
+            return RunStore::WriteAll(out.get(), chunk);
+        });
+    // A copy of the same content kept earlier is as good as this one.
+    if (!digest || platform::FileCalls::Rename(
+                       temporaryName.constData(),
+                       platform::EncodePath(StorePath(digest->sha256)).constData()) != 0) {
+        platform::FailOperation(error, u"keep a copy of "_s + path + u" in"_s, temporary);
+        ::unlink(temporaryName.constData());
+        return std::nullopt;
+    }
+    return digest;
+}
+
+bool RunStore::WriteAll(int fd, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qint64 size = bytes.size();
+    while (size > 0) {
+        const ssize_t written = platform::FileCalls::Write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool RunStore::FlushAll(int runFile)
+{
+    return ::syncfs(runFile) == 0;
+}
+
+std::vector<RunRecord> RunStore::Runs()
+{
+    std::vector<RunRecord> runs;
+    const QDir folder(RunsFolder());
+    const QStringList names =
+        folder.entryList({u"*.run"_s}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString &name : names) {
+        if (std::optional<RunRecord> run = RunRecord::Read(folder.filePath(name)))
+            runs.push_back(std::move(*run));
+    }
+    return runs;
+}
+
+bool RunStore::AppendMark(const RunRecord &run, const QByteArray &line, QString *error)
+{
+    const Descriptor out(platform::FileCalls::Open(platform::EncodePath(run.file).constData(),
+                                                   O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (out.get() < 0 || !WriteAll(out.get(), line) || platform::FileCalls::Fsync(out.get()) != 0)
+        return platform::FailOperation(error, u"write", run.file);
+    return true;
+}
+
+int RunStore::HoldShared()
+{
+    const int fd = ::open(platform::EncodePath(RunsFolder() + u"/.lock"_s).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        IgnoreResult(::flock(fd, LOCK_SH) == 0, "a run goes on even where locks are not kept");
+    return fd;
+}
+
+void RunStore::Prune(int maxRuns, qint64 maxBytes)
+{
+    const Descriptor lock(::open(platform::EncodePath(RunsFolder() + u"/.lock"_s).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    std::vector<RunRecord> runs = Runs();
+    MarkPrunedFrom(runs, FirstRunBeyond(runs, size_t(maxRuns), maxBytes));
+    RemoveUnneededCopies(runs);
+    // A pruned run stays listed for a while, saying so; the oldest go in the end.
+    for (size_t i = kListedRuns; i < runs.size(); ++i)
+        platform::FileCalls::Unlink(platform::EncodePath(runs[i].file).constData());
+}
+
+} // namespace quarrix

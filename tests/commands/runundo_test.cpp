@@ -1,0 +1,154 @@
+#include "commands/fileloop.h"
+#include "commands/interruptedwork.h"
+#include "commands/plainrowlist.h"
+#include "commands/replacecommand.h"
+#include "commands/runstore.h"
+#include "commands/runundo.h"
+#include "support/killedchild.h"
+#include "support/scopedenv.h"
+#include "support/scriptedprompt.h"
+#include "support/tempdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace quarrix;
+using quarrix::test::ScopedEnv;
+using quarrix::test::TempDir;
+
+namespace {
+
+const QStringList kNames = {u"a0.txt"_s, u"a1.txt"_s, u"linked.txt"_s, u"a3 ü.txt"_s, u"a4.txt"_s};
+
+// Replaces "word" in the files as the command line does: every row checked, no
+// question, the run journaled.
+// `inTurn` has the files replaced one at a time (a job that reports its rewrites has no
+// concurrent work), so that the Nth pass of a kill point is in the Nth file.
+void ReplaceRun(const QStringList &paths, bool backups, const QString &replacement,
+                bool inTurn = false)
+{
+    QList<ResultRow> list;
+    for (const QString &path : paths) {
+        ResultRow row;
+        row.caption = path.mid(path.lastIndexOf(u'/') + 1);
+        row.subItems[siLocation] = path.left(path.lastIndexOf(u'/') + 1);
+        row.checked = true;
+        list.append(row);
+    }
+    PlainRowList rows(list);
+    ReplaceSettings settings;
+    settings.searchString = u"word"_s;
+    settings.replaceString = replacement;
+    settings.backupBeforeOverwritingFiles = backups;
+    settings.promptBeforeOverwritingFiles = false;
+    ReplaceCommand command([&settings] { return settings; });
+    if (inTurn)
+        command.ReportRewrites([](const QString &, const ReplacePreview &) {});
+    RunJournal journal(u"replace"_s, paths.first(), command.JournalOptions());
+    FileLoopHooks hooks;
+    hooks.journal = &journal;
+    test::ScriptedPrompt prompt;
+    FileLoop::Run(rows, command, prompt, hooks);
+}
+
+// A tree of small files, one of them with a second name outside it (so it is rewritten
+// in place), and a state folder of its own.
+class RunUndoFixture : public ::testing::Test
+{
+protected:
+    RunUndoFixture() : state("QUARRIX_STATE_HOME", QFile::encodeName(dir.filePath(u"state"_s)))
+    {
+        for (int i = 0; i < kNames.size(); ++i) {
+            const QByteArray content = "word " + QByteArray::number(i) + "\r\nsecond word\n";
+            paths.append(dir.write(u"tree/"_s + kNames[i], content));
+            before.append(content);
+        }
+        EXPECT_EQ(::link(QFile::encodeName(paths[2]).constData(),
+                         QFile::encodeName(dir.filePath(u"other name"_s)).constData()),
+                  0);
+    }
+
+    void ExpectAsBefore()
+    {
+        for (int i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(dir.read(u"tree/"_s + kNames[i]), before[i]) << kNames[i].toStdString();
+        EXPECT_EQ(dir.read(u"other name"_s), before[2]);
+        for (const QString &name :
+             QDir(dir.filePath(u"tree"_s)).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+    }
+
+    TempDir dir;
+    ScopedEnv state;
+    QStringList paths;
+    QList<QByteArray> before;
+};
+
+struct KilledCase
+{
+    const char *step;
+    bool backups;
+};
+
+class KilledRunIsUndone : public RunUndoFixture, public ::testing::WithParamInterface<KilledCase>
+{};
+
+TEST_P(KilledRunIsUndone, EveryFileComesBackByteForByte)
+{
+    ASSERT_TRUE(test::RunKilledAt(
+        GetParam().step, [this] { ReplaceRun(paths, GetParam().backups, u"WORD!"_s, true); }));
+    ASSERT_NE(dir.read(u"tree/a0.txt"_s), before[0]);
+    // What either program does first when it starts.
+    InterruptedWork::PutBack();
+    const std::optional<RunRecord> run = RunUndo::LastRun();
+    ASSERT_TRUE(run);
+    const UndoResult result = RunUndo::Undo(*run);
+    EXPECT_TRUE(result.leftAlone.isEmpty()) << result.leftAlone.join(u'\n').toStdString();
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    ExpectAsBefore();
+}
+
+// Killed after a file was replaced and before its completion record (a torn entry),
+// between two files, while a file is rewritten in place, and after that rewrite.
+INSTANTIATE_TEST_SUITE_P(Steps, KilledRunIsUndone,
+                         ::testing::Values(KilledCase{"run-file-done#2", false},
+                                           KilledCase{"run-file-done#2", true},
+                                           KilledCase{"new-file-written#3", false},
+                                           KilledCase{"new-file-written#3", true},
+                                           KilledCase{"in-place-piece-written#1", false},
+                                           KilledCase{"in-place-piece-written#1", true},
+                                           KilledCase{"run-file-done#3", false},
+                                           KilledCase{"run-file-done#3", true}));
+
+TEST_F(RunUndoFixture, OldRunsArePrunedAndCanNoLongerBeUndone)
+{
+    ReplaceRun(paths, false, u"word-a"_s);
+    ReplaceRun(paths, false, u"word-b"_s);
+    // A run that changed nothing leaves no journal.
+    ReplaceRun(paths, false, u"word"_s);
+    ASSERT_EQ(RunStore::Runs().size(), 2u);
+    const QString firstCopy = RunStore::Runs().back().entries.front().keptAt;
+    ASSERT_TRUE(QFile::exists(firstCopy));
+
+    RunStore::Prune(1);
+    const std::vector<RunRecord> runs = RunStore::Runs();
+    EXPECT_FALSE(runs.front().pruned);
+    EXPECT_TRUE(runs.back().pruned);
+    EXPECT_TRUE(runs.back().ListLine().endsWith(u"(pruned)"_s));
+    EXPECT_FALSE(QFile::exists(firstCopy));
+    EXPECT_FALSE(RunUndo::Undo(runs.back()).error.isEmpty());
+
+    // Beyond the size limit every run but the newest goes.
+    ReplaceRun(paths, false, u"word-c"_s);
+    RunStore::Prune(20, 1);
+    EXPECT_FALSE(RunStore::Runs().front().pruned);
+    EXPECT_TRUE(RunStore::Runs()[1].pruned);
+    const UndoResult result = RunUndo::Undo(*RunUndo::LastRun());
+    EXPECT_EQ(result.putBack.size(), kNames.size());
+    EXPECT_FALSE(RunUndo::LastRun());
+}
+
+} // namespace
