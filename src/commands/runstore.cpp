@@ -172,7 +172,7 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
     std::optional<ContentDigest> digest;
     if (out.Get() >= 0)
         digest = HashStream(in.Get(), [&out](QByteArrayView chunk) {
-            return RunStore::WriteAll(out.Get(), chunk);
+            return platform::FileCalls::WriteAll(out.Get(), chunk);
         });
     // A copy of the same content kept earlier is as good as this one.
     if (!digest || platform::FileCalls::Rename(
@@ -183,22 +183,6 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
         return std::nullopt;
     }
     return digest;
-}
-
-bool RunStore::WriteAll(int fd, QByteArrayView bytes)
-{
-    const char *data = bytes.data();
-    qint64 size = bytes.size();
-    while (size > 0) {
-        const ssize_t written = platform::FileCalls::Write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 bool RunStore::FlushAll(int runFile)
@@ -223,7 +207,8 @@ bool RunStore::AppendMark(const RunRecord &run, const QByteArray &line, QString 
 {
     const platform::FileDescriptor out(platform::FileCalls::Open(
         platform::EncodePath(run.file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (out.Get() < 0 || !WriteAll(out.Get(), line) || platform::FileCalls::Fsync(out.Get()) != 0)
+    if (out.Get() < 0 || !platform::FileCalls::WriteAll(out.Get(), line) ||
+        platform::FileCalls::Fsync(out.Get()) != 0)
         return platform::FailOperation(error, u"write", run.file);
     return true;
 }

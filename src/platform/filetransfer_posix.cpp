@@ -1,8 +1,8 @@
 #include "platform/filetransfer.h"
 
 #include "platform/codepage.h"
-#include "platform/filedescriptor.h"
 #include "platform/filecalls.h"
+#include "platform/filedescriptor.h"
 #include "platform/filejournal.h"
 #include "platform/fileops.h"
 #include "platform/inplacewriter.h"
@@ -29,20 +29,6 @@ bool Fail(QString *error, const QString &text)
     return false;
 }
 
-bool WriteAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = FileCalls::Write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 bool CopyBytes(int from, int to)
 {
     char buffer[64 * 1024];
@@ -54,7 +40,7 @@ bool CopyBytes(int from, int to)
             return false;
         if (got == 0)
             return true;
-        if (!WriteAll(to, buffer, got))
+        if (!FileCalls::WriteAll(to, QByteArrayView(buffer, got)))
             return false;
     }
 }
@@ -113,7 +99,7 @@ bool WritePiecesTo(int out, const NextPiece &next, const QString &path, QString 
             return false;
         if (piece.isEmpty())
             return true;
-        if (!WriteAll(out, piece.data(), piece.size()))
+        if (!FileCalls::WriteAll(out, piece))
             return FailOperation(error, u"write a new file for", path);
     }
 }
