@@ -104,7 +104,7 @@ bool RunJournal::Start(QString *error)
 
 bool RunJournal::Append(const QByteArray &lines)
 {
-    return RunStore::WriteAll(m_fd, lines);
+    return platform::FileCalls::WriteAll(m_fd, lines);
 }
 
 std::optional<RunEntry> RunJournal::EntryFor(const QString &path, const JournalPlan &plan,

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "platform/codepage.h"
 #include "platform/filecalls.h"
+#include "platform/filedescriptor.h"
 #include "platform/filejournal.h"
 #include "platform/fileops.h"
 
@@ -29,24 +30,6 @@ QString StoreFolder()
 {
     return RunStore::RunsFolder() + u"/store"_s;
 }
-
-/// Closes a descriptor when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Reads the whole of `in`, hashing it and handing each chunk to `sink` (which may be
 // empty); false when reading or the sink fails.
@@ -167,10 +150,10 @@ bool RunStore::MakeFolders(QString *error)
 
 std::optional<ContentDigest> RunStore::DigestOf(const QString &path, QString *error)
 {
-    const Descriptor in(OpenRegular(path, error));
-    if (in.get() < 0)
+    const platform::FileDescriptor in(OpenRegular(path, error));
+    if (in.Get() < 0)
         return std::nullopt;
-    std::optional<ContentDigest> digest = HashStream(in.get(), {});
+    std::optional<ContentDigest> digest = HashStream(in.Get(), {});
     if (!digest)
         platform::FailOperation(error, u"read", path);
     return digest;
@@ -178,18 +161,18 @@ std::optional<ContentDigest> RunStore::DigestOf(const QString &path, QString *er
 
 std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
 {
-    const Descriptor in(OpenRegular(path, error));
-    if (in.get() < 0)
+    const platform::FileDescriptor in(OpenRegular(path, error));
+    if (in.Get() < 0)
         return std::nullopt;
     const QString temporary =
         StoreFolder() + u"/.new-"_s + QString::number(QRandomGenerator::global()->generate64(), 36);
     const QByteArray temporaryName = platform::EncodePath(temporary);
-    const Descriptor out(platform::FileCalls::Open(temporaryName.constData(),
-                                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const platform::FileDescriptor out(platform::FileCalls::Open(
+        temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     std::optional<ContentDigest> digest;
-    if (out.get() >= 0)
-        digest = HashStream(in.get(), [&out](QByteArrayView chunk) {
-            return RunStore::WriteAll(out.get(), chunk);
+    if (out.Get() >= 0)
+        digest = HashStream(in.Get(), [&out](QByteArrayView chunk) {
+            return platform::FileCalls::WriteAll(out.Get(), chunk);
         });
     // A copy of the same content kept earlier is as good as this one.
     if (!digest || platform::FileCalls::Rename(
@@ -200,22 +183,6 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
         return std::nullopt;
     }
     return digest;
-}
-
-bool RunStore::WriteAll(int fd, QByteArrayView bytes)
-{
-    const char *data = bytes.data();
-    qint64 size = bytes.size();
-    while (size > 0) {
-        const ssize_t written = platform::FileCalls::Write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 bool RunStore::FlushAll(int runFile)
@@ -238,9 +205,10 @@ std::vector<RunRecord> RunStore::Runs()
 
 bool RunStore::AppendMark(const RunRecord &run, const QByteArray &line, QString *error)
 {
-    const Descriptor out(platform::FileCalls::Open(platform::EncodePath(run.file).constData(),
-                                                   O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (out.get() < 0 || !WriteAll(out.get(), line) || platform::FileCalls::Fsync(out.get()) != 0)
+    const platform::FileDescriptor out(platform::FileCalls::Open(
+        platform::EncodePath(run.file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (out.Get() < 0 || !platform::FileCalls::WriteAll(out.Get(), line) ||
+        platform::FileCalls::Fsync(out.Get()) != 0)
         return platform::FailOperation(error, u"write", run.file);
     return true;
 }
@@ -256,9 +224,10 @@ int RunStore::HoldShared()
 
 void RunStore::Prune(int maxRuns, qint64 maxBytes)
 {
-    const Descriptor lock(::open(platform::EncodePath(RunsFolder() + u"/.lock"_s).constData(),
-                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+    const platform::FileDescriptor lock(
+        ::open(platform::EncodePath(RunsFolder() + u"/.lock"_s).constData(),
+               O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.Get() < 0 || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0)
         return;
     std::vector<RunRecord> runs = Runs();
     MarkPrunedFrom(runs, FirstRunBeyond(runs, size_t(maxRuns), maxBytes));

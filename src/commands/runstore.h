@@ -27,9 +27,6 @@ public:
     /// copies and journal lines written so far) in one step.
     static bool FlushAll(int runFile);
 
-    /// Writes all the bytes to a descriptor, going on after an interrupted write.
-    static bool WriteAll(int fd, QByteArrayView bytes);
-
     /// Every run, newest first.
     static std::vector<RunRecord> Runs();
     /// Appends a mark line to a run's journal, flushed.

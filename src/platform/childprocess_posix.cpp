@@ -1,6 +1,7 @@
 #include "platform/childprocess.h"
 
 #include "platform/codepage.h"
+#include "platform/filedescriptor.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -60,33 +61,11 @@ ExecImage BuildImage(const ChildStartInfo &info)
     return image;
 }
 
-/// A descriptor closed when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-    void Reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
 /// A pipe whose both ends are closed on exec.
 struct Pipe
 {
-    Descriptor read;
-    Descriptor write;
+    FileDescriptor read;
+    FileDescriptor write;
 
     bool Open()
     {
@@ -154,7 +133,7 @@ ChildStartError ExecuteError()
 }
 
 // The null device as standard output, opened before fork.
-bool OpenNullOutput(Descriptor &null)
+bool OpenNullOutput(FileDescriptor &null)
 {
     null.Reset(open("/dev/null", O_WRONLY | O_CLOEXEC));
     return null.Get() >= 0;
@@ -178,7 +157,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const ChildStartInfo &info,
     ExecImage image = BuildImage(info);
     Pipe report;
     Pipe output;
-    Descriptor null;
+    FileDescriptor null;
     if (!report.Open() || (info.output == ChildOutput::Capture && !output.Open()) ||
         (info.output == ChildOutput::Discard && !OpenNullOutput(null))) {
         error = ExecuteError();
@@ -206,7 +185,7 @@ std::optional<ChildStartError> ChildProcess::StartDetached(const ChildStartInfo 
 {
     ExecImage image = BuildImage(info);
     Pipe report;
-    Descriptor null;
+    FileDescriptor null;
     if (!report.Open() || (info.output != ChildOutput::Inherit && !OpenNullOutput(null)))
         return ExecuteError();
     image.outputTarget = null.Get();
@@ -233,7 +212,7 @@ std::optional<int> ChildProcess::WaitForExit()
 {
     if (m_exitCode)
         return m_exitCode;
-    Descriptor pidFd(int(syscall(SYS_pidfd_open, pid_t(m_pid), 0U)));
+    FileDescriptor pidFd(int(syscall(SYS_pidfd_open, pid_t(m_pid), 0U)));
     if (pidFd.Get() >= 0 && QCoreApplication::instance() && QAbstractEventDispatcher::instance())
         WaitWithEventLoop(pidFd.Get());
     else

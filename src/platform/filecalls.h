@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <sys/types.h>
 
@@ -32,6 +33,9 @@ public:
     static int Open(const char *path, int flags, mode_t mode = 0);
     static int OpenAt(int folder, const char *path, int flags, mode_t mode = 0);
     static ssize_t Write(int fd, const void *data, size_t size);
+    /// Every byte through Write, going on after a short or interrupted write; false when
+    /// a write fails (errno set) or writes nothing.
+    static bool WriteAll(int fd, QByteArrayView bytes);
     static int Fsync(int fd);
     static int Ftruncate(int fd, off_t length);
     /// fallocate without flags (no emulation that would need to read): returns the

@@ -65,6 +65,22 @@ ssize_t FileCalls::Write(int fd, const void *data, size_t size)
     return InjectedFailure(Call::Write) ? -1 : ::write(fd, data, size);
 }
 
+bool FileCalls::WriteAll(int fd, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype size = bytes.size();
+    while (size > 0) {
+        const ssize_t written = Write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 int FileCalls::Fsync(int fd)
 {
     return InjectedFailure(Call::Fsync) ? -1 : ::fsync(fd);

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filecalls.h"
+#include "platform/filedescriptor.h"
 #include "platform/filejournal.h"
 #include "platform/fileops.h"
 #include "platform/inplacewriter.h"
@@ -28,39 +29,6 @@ bool Fail(QString *error, const QString &text)
     return false;
 }
 
-/// Closes a descriptor when it goes out of scope.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = FileCalls::Write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 bool CopyBytes(int from, int to)
 {
     char buffer[64 * 1024];
@@ -72,7 +40,7 @@ bool CopyBytes(int from, int to)
             return false;
         if (got == 0)
             return true;
-        if (!WriteAll(to, buffer, got))
+        if (!FileCalls::WriteAll(to, QByteArrayView(buffer, got)))
             return false;
     }
 }
@@ -122,7 +90,7 @@ bool WritePiecesTo(int out, const NextPiece &next, const QString &path, QString 
             return false;
         if (piece.isEmpty())
             return true;
-        if (!WriteAll(out, piece.data(), piece.size()))
+        if (!FileCalls::WriteAll(out, piece))
             return FailOperation(error, u"write a new file for", path);
     }
 }
@@ -142,7 +110,7 @@ bool FillReplacement(int out, const QString &path, const std::optional<FileStatu
         return FailOperation(error, u"set the permissions of a new file for", path);
     if (old) {
         FileDescriptor in(::open(EncodePath(path).constData(), O_RDONLY | O_CLOEXEC));
-        attributesLost = in.get() < 0 || !CopyExtendedAttributes(in.get(), out);
+        attributesLost = in.Get() < 0 || !CopyExtendedAttributes(in.Get(), out);
         if (attributesLost)
             return false;
     }
@@ -165,13 +133,13 @@ std::optional<FileJournal> KeepRecoveryCopy(const QString &path, const QString &
     if (!record)
         return std::nullopt;
     FileDescriptor in(::open(EncodePath(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
+    if (in.Get() < 0) {
         FailOperation(error, u"read", path);
         return std::nullopt;
     }
     const int out = FileCalls::Open(EncodePath(copy).constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool copied = out >= 0 && CopyBytes(in.get(), out) && FileCalls::Fsync(out) == 0;
+    bool copied = out >= 0 && CopyBytes(in.Get(), out) && FileCalls::Fsync(out) == 0;
     copied = out >= 0 && FileCalls::Close(out) == 0 && copied;
     if (!copied) {
         FailOperation(error, u"keep a recovery copy of "_s + path + u" in"_s, copy);
@@ -300,7 +268,7 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
     FileDescriptor in(::open(EncodePath(source).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st
     {};
-    if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
+    if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0)
         return FailOperation(error, u"open", source);
     if (!S_ISREG(st.st_mode))
         return Fail(error, source + u": the source is not a regular file."_s);
@@ -309,7 +277,7 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
     std::optional<NewFile> file = NewFile::Create(FolderOf(target), error);
     if (!file)
         return false;
-    if (!FillCopy(in.get(), file->Descriptor(), st))
+    if (!FillCopy(in.Get(), file->Descriptor(), st))
         return FailOperation(error, u"copy "_s + source + u" to"_s, target);
     return file->Commit(target, error);
 }
@@ -348,7 +316,7 @@ bool ExchangeContentsInPlace(const QString &file, const QString &other, QString 
     FileDescriptor in(::open(EncodePath(file).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st
     {};
-    if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
+    if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0)
         return FailOperation(error, u"open", file);
     const std::optional<FileStatus> otherStatus = StatusOf(other);
     if (!otherStatus)
@@ -358,7 +326,7 @@ bool ExchangeContentsInPlace(const QString &file, const QString &other, QString 
     std::optional<NewFile> saved = NewFile::Create(FolderOf(other), error);
     if (!saved)
         return false;
-    if (!FillCopy(in.get(), saved->Descriptor(), st))
+    if (!FillCopy(in.Get(), saved->Descriptor(), st))
         return FailOperation(error, u"copy "_s + file + u" to"_s, other);
     if (!saved->Name(error))
         return false;

@@ -159,21 +159,6 @@ QByteArray CandidateName(const QByteArray &name, int attempt)
     return name.left(dot) + '.' + number + name.mid(dot);
 }
 
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            FileCalls::Write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 enum class InfoResult
 {
     Written,
@@ -187,7 +172,7 @@ InfoResult CreateInfoFile(const QByteArray &infoPath, const QByteArray &text)
         FileCalls::Open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EEXIST ? InfoResult::NameTaken : InfoResult::Failed;
-    bool written = WriteAll(fd, text) && FileCalls::Fsync(fd) == 0;
+    bool written = FileCalls::WriteAll(fd, text) && FileCalls::Fsync(fd) == 0;
     int savedErrno = errno;
     if (FileCalls::Close(fd) != 0 && written) {
         written = false;

@@ -139,7 +139,13 @@ TEST(UpdateDownload, WithoutALengthTheMaximumIsFourMebibytes)
         EXPECT_EQ(end.maxima.first(), 4'194'304) << path.toStdString();
         EXPECT_EQ(end.maxima.last(), 4'194'304) << path.toStdString();
     }
-    EXPECT_EQ(server.RequestMethods(), (QList<QByteArray>{"HEAD", "GET", "HEAD", "GET"}));
+    // The size is asked first for each file; a response ended by closing its connection
+    // may make the client send its GET once more on a fresh one.
+    const QList<QByteArray> methods = server.RequestMethods();
+    ASSERT_FALSE(methods.isEmpty());
+    EXPECT_EQ(methods.first(), "HEAD");
+    EXPECT_EQ(methods.count("HEAD"), 2);
+    EXPECT_GE(methods.count("GET"), 2);
 }
 
 // A size query that is refused or gets no answer ends the download with its error before
