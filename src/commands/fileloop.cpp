@@ -146,12 +146,17 @@ private:
     bool Prepare(int index, const QString &path, QString *error)
     {
         RunJournal *journal = m_hooks.journal;
-        if (journal == nullptr || journal->Prepared(path))
+        if (journal == nullptr)
             return true;
         const auto plan = [this](const QString &file) {
             return m_job.PlanFor(file);
         };
-        return journal->Prepare(UpcomingPaths(m_rows, index, path), plan, error);
+        if (!journal->Prepared(path) &&
+            !journal->Prepare(UpcomingPaths(m_rows, index, path), plan, error))
+            return false;
+        if (const QString copy = journal->CopyToKeep(path); !copy.isEmpty())
+            m_job.UseJournalCopy(path, copy);
+        return true;
     }
 
     // The file's completion record, once its work has ended.

@@ -51,6 +51,10 @@ public:
     /// What the job will do to the file, for the run's journal; nothing for a job that
     /// keeps no journal. Called on the loop's thread.
     virtual std::optional<JournalPlan> PlanFor(const QString &) const { return std::nullopt; }
+    /// Where the run's journal needs the file's old content kept (RunStore::KeepAt)
+    /// before the job changes it; told on the loop's thread before the file's work is
+    /// asked for, for the job to keep it there as it would keep a backup copy.
+    virtual void UseJournalCopy(const QString &, const QString &) {}
     /// Where the file at `path` went when its processing moved it to the trash, empty
     /// otherwise; the answer is handed out once. Kept per file, as several files may be
     /// in flight; written by Process or a FileFinish and taken, all on the loop's thread.

@@ -1,6 +1,7 @@
 #include "commands/replacecommand.h"
 
 #include "commands/backupcopy.h"
+#include "commands/runstore.h"
 #include "core/pathhelpers.h"
 #include "platform/fileops.h"
 #include "search/wildcardpattern.h"
@@ -41,8 +42,10 @@ QString BackupCopyFor(const ReplaceSettings &settings, const QString &path)
 
 // The backup and the rewrite of one file; reads nothing but its arguments, so it may run
 // on any thread. Nothing for a file that vanished since the search: it has nothing to
-// back up or to change.
-std::optional<ReplaceInFileResult> RewriteFile(const ReplaceSettings &settings, const QString &path)
+// back up or to change. `journalCopy` is where the run's journal needs the old content
+// when no backup copy keeps it.
+std::optional<ReplaceInFileResult> RewriteFile(const ReplaceSettings &settings, const QString &path,
+                                               const QString &journalCopy)
 {
     const auto status = platform::StatusOf(path);
     if (!status || status->isDirectory)
@@ -52,11 +55,18 @@ std::optional<ReplaceInFileResult> RewriteFile(const ReplaceSettings &settings, 
     // Replacing without the safety copy the user asked for would lose the old text for
     // good on the next mistake, so a file whose copy fails stays as it is.
     const QString backupCopy = BackupCopyFor(settings, path);
-    const auto backUp = [&](QString *backupError) {
-        return backupCopy.isEmpty() || BackupCopy::Make(path, backupError);
+    const QString copyOfOld = backupCopy.isEmpty() ? journalCopy : backupCopy;
+    const auto keepOld = [&](QString *keepError) {
+        if (!backupCopy.isEmpty())
+            return BackupCopy::Make(path, keepError);
+        return journalCopy.isEmpty() || RunStore::KeepAt(path, journalCopy, keepError);
     };
-    return TextReplace::ReplaceInFile(path, settings.searchString, settings.replaceString,
-                                      settings.caseSensitive, backUp, backupCopy);
+    ReplaceInFileResult result =
+        TextReplace::ReplaceInFile(path, settings.searchString, settings.replaceString,
+                                   settings.caseSensitive, keepOld, copyOfOld);
+    if (!journalCopy.isEmpty() && result.outcome != ReplaceInFileResult::Replaced)
+        RunStore::Detach(path, journalCopy);
+    return result;
 }
 
 } // namespace
@@ -68,15 +78,16 @@ FileOutcome ReplaceCommand::Process(ResultRow &row, const QString &path, QString
         m_rewritten ? TextReplace::PreviewInFile(path, settings.searchString,
                                                  settings.replaceString, settings.caseSensitive)
                     : ReplacePreview();
-    return Finish(row, path, RewriteFile(settings, path), change, error);
+    return Finish(row, path, RewriteFile(settings, path, TakeJournalCopy(path)), change, error);
 }
 
 FileWork ReplaceCommand::ConcurrentWork(const QString &path)
 {
     if (m_rewritten)
         return {};
-    return [this, settings = m_settings(), path]() -> FileFinish {
-        return [this, path, result = RewriteFile(settings, path)](ResultRow &row, QString *error) {
+    return [this, settings = m_settings(), path, copy = TakeJournalCopy(path)]() -> FileFinish {
+        return [this, path, result = RewriteFile(settings, path, copy)](ResultRow &row,
+                                                                        QString *error) {
             return Finish(row, path, result, ReplacePreview(), error);
         };
     };
@@ -117,6 +128,16 @@ FileOutcome ReplaceCommand::Finish(ResultRow &row, const QString &path,
 std::optional<JournalPlan> ReplaceCommand::PlanFor(const QString &path) const
 {
     return JournalPlan{RunAction::Replace, BackupCopyFor(m_settings(), path)};
+}
+
+void ReplaceCommand::UseJournalCopy(const QString &path, const QString &copy)
+{
+    m_journalCopies.insert(path, copy);
+}
+
+QString ReplaceCommand::TakeJournalCopy(const QString &path)
+{
+    return m_journalCopies.take(path);
 }
 
 QStringList ReplaceCommand::JournalOptions() const

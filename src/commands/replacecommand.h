@@ -3,6 +3,7 @@
 #include "commands/fileloop.h"
 #include "commands/textreplace.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -52,6 +53,9 @@ public:
     /// The backup copy, when backups are on.
     QStringList OtherPathsWritten(const QString &path) const override;
     std::optional<JournalPlan> PlanFor(const QString &path) const override;
+    /// Keeps the old content there, in place of a backup copy, once the text is known
+    /// to change.
+    void UseJournalCopy(const QString &path, const QString &copy) override;
     /// The options a run's journal records.
     QStringList JournalOptions() const;
 
@@ -68,11 +72,16 @@ private:
     FileOutcome Finish(ResultRow &row, const QString &path,
                        const std::optional<ReplaceInFileResult> &result,
                        const ReplacePreview &change, QString *error);
+    /// The journal's copy to keep for the file, handed out once.
+    QString TakeJournalCopy(const QString &path);
 
     SettingsSource m_settings;
     FileHash m_fileHash;
     Rewritten m_rewritten;
     int m_unchangedFiles = 0; ///< files processed whose text would not change
+    /// The journal's copies to keep, by path, until the file's work is made; used on the
+    /// loop's thread only.
+    QHash<QString, QString> m_journalCopies;
 };
 
 } // namespace quarrix

@@ -134,7 +134,9 @@ std::optional<RunEntry> RunJournal::EntryFor(const QString &path, const JournalP
             entry.kept = KeptIn::Backup;
             entry.keptAt = plan.backupCopy;
         } else {
-            entry.before = RunStore::Keep(path, error);
+            // Kept by the job once the text is known to change (CopyToKeep): most
+            // rewrites give the file a new file, and the old one then needs no copy.
+            entry.before = RunStore::DigestOf(path, error);
             entry.kept = KeptIn::Store;
         }
         if (!entry.before)
@@ -177,6 +179,14 @@ bool RunJournal::Prepare(const QStringList &paths, const Planner &plan, QString 
         return platform::FailOperation(error, u"write the run journal", m_file);
     }
     return firstReady;
+}
+
+QString RunJournal::CopyToKeep(const QString &path) const
+{
+    const auto found = m_pending.constFind(path);
+    const bool keptByJob = found != m_pending.cend() && found->action == RunAction::Replace &&
+                           found->kept == KeptIn::Store;
+    return keptByJob ? found->keptAt : QString();
 }
 
 void RunJournal::Finish(const QString &path, bool done, bool unchanged, const QString &trashedAs)

@@ -15,7 +15,9 @@ struct JournalPlan
 {
     RunAction action = RunAction::Replace;
     /// The backup copy the job makes of the old content before changing the file, if
-    /// any; otherwise the journal keeps a copy (the trash keeps a trashed file).
+    /// any; otherwise the journal's store keeps it: a rewrite keeps it there itself
+    /// (RunJournal::CopyToKeep), a delete for good has the journal copy it (the trash
+    /// keeps a trashed file).
     QString backupCopy;
 };
 
@@ -45,6 +47,10 @@ public:
     bool Prepare(const QStringList &paths, const Planner &plan, QString *error);
     /// Whether the file's entry is on disk, waiting for the file to be done.
     bool Prepared(const QString &path) const { return m_pending.contains(path); }
+    /// Where the job must keep a prepared file's old content (RunStore::KeepAt) before
+    /// it rewrites the file without a backup copy; empty where a backup copy, the trash
+    /// or the journal itself keeps it.
+    QString CopyToKeep(const QString &path) const;
     /// Records how the file prepared last ended: done (`trashedAs` naming where a
     /// trashed file went), or not changed at all. A file that failed gets no record.
     void Finish(const QString &path, bool done, bool unchanged, const QString &trashedAs = {});

@@ -1,13 +1,14 @@
 #include "commands/runstore.h"
 
 #include "core/exception.h"
+#include "core/sha256.h"
 #include "platform/codepage.h"
 #include "platform/filecalls.h"
 #include "platform/filedescriptor.h"
+#include "platform/filetransfer.h"
 #include "platform/filejournal.h"
 #include "platform/fileops.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
@@ -35,7 +36,7 @@ QString StoreFolder()
 // empty); false when reading or the sink fails.
 std::optional<ContentDigest> HashStream(int in, const std::function<bool(QByteArrayView)> &sink)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 size = 0;
     for (;;) {
@@ -47,12 +48,12 @@ std::optional<ContentDigest> HashStream(int in, const std::function<bool(QByteAr
         if (got == 0)
             break;
         const QByteArrayView chunk(buffer.constData(), got);
-        hash.addData(chunk);
+        hash.AddData(chunk);
         size += got;
         if (sink && !sink(chunk))
             return std::nullopt;
     }
-    return ContentDigest{hash.result().toHex(), size};
+    return ContentDigest{hash.HexResult(), size};
 }
 
 int OpenRegular(const QString &path, QString *error)
@@ -183,6 +184,23 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
         return std::nullopt;
     }
     return digest;
+}
+
+bool RunStore::KeepAt(const QString &path, const QString &copy, QString *error)
+{
+    const std::optional<ContentDigest> held = DigestOf(copy);
+    if (held && StorePath(held->sha256) == copy)
+        return true;
+    return platform::KeepOldContent(path, copy, error, platform::NewFile::FolderFlush::MayDefer);
+}
+
+void RunStore::Detach(const QString &path, const QString &copy)
+{
+    const std::optional<platform::FileStatus> file = platform::StatusOf(path);
+    const std::optional<platform::FileStatus> kept = platform::StatusOf(copy);
+    if (file && kept && file->deviceId == kept->deviceId && file->inode == kept->inode)
+        IgnoreResult(Keep(path, nullptr).has_value(),
+                     "a copy that stays a further name is checked against its hash at undo");
 }
 
 bool RunStore::FlushAll(int runFile)

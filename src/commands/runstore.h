@@ -23,6 +23,15 @@ public:
     static std::optional<ContentDigest> DigestOf(const QString &path, QString *error = nullptr);
     /// Copies a file's content into the store, not yet flushed (see FlushAll).
     static std::optional<ContentDigest> Keep(const QString &path, QString *error);
+    /// Keeps a file's present content at `copy`, its store path, right before a rewrite
+    /// that names `copy` as the copy of its old content: where the rewrite gives the file
+    /// a new file, the old one stays in the store under this further name and nothing is
+    /// copied; elsewhere it is a copy. A copy of that content already in the store serves
+    /// as it is. A further name lasts a crash once the run's folder flushes have run.
+    static bool KeepAt(const QString &path, const QString &copy, QString *error);
+    /// After a rewrite that did not happen: a copy KeepAt left as a further name of the
+    /// file becomes a copy of its own, so that later changes to the file never reach it.
+    static void Detach(const QString &path, const QString &copy);
     /// Flushes every file written to the file system of the runs folder (the store
     /// copies and journal lines written so far) in one step.
     static bool FlushAll(int runFile);

@@ -2,9 +2,9 @@
 
 #include "core/pathhelpers.h"
 #include "core/peversionreader.h"
+#include "core/sha256.h"
 #include "platform/regularfile.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -248,7 +248,7 @@ QString FileSha256Text(const QString &fileName)
     QFile file(fileName);
     if (!platform::OpenRegularFileForReading(file))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 count = file.read(chunk.data(), chunk.size());
@@ -256,9 +256,9 @@ QString FileSha256Text(const QString &fileName)
             return {};
         if (count == 0)
             break;
-        hash.addData(QByteArrayView(chunk.constData(), count));
+        hash.AddData(QByteArrayView(chunk.constData(), count));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(hash.HexResult());
 }
 
 } // namespace quarrix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/newfile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -24,8 +26,11 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *er
 /// file, the backup is the file's own inode under a further name, which that write never
 /// touches: nothing is copied, and the backup keeps every attribute. Elsewhere, and where
 /// the file system or the owner allows no further name, it is a copy
-/// (CopyFileReplacing), refused as that refuses. The backup lasts a crash on return.
-bool KeepOldContent(const QString &path, const QString &backup, QString *error = nullptr);
+/// (CopyFileReplacing), refused as that refuses. The backup lasts a crash on return;
+/// with `flush` MayDefer a further name lasts it once the living FolderFlushes has
+/// flushed its folder (a copy is always flushed at once).
+bool KeepOldContent(const QString &path, const QString &backup, QString *error = nullptr,
+                    NewFile::FolderFlush flush = NewFile::FolderFlush::Now);
 
 /// Gives a file new content in one step: the bytes go to a new file beside it, which
 /// takes the old file's permission bits, extended attributes and, where permitted, its

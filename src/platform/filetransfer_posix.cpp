@@ -252,7 +252,8 @@ bool WriteFileInPlace(const QString &path, const QByteArray &bytes, QString *err
     return WriteInPlaceFrom(path, bytes.size(), PiecesOf(bytes), error, copyOfOld);
 }
 
-bool KeepOldContent(const QString &path, const QString &backup, QString *error)
+bool KeepOldContent(const QString &path, const QString &backup, QString *error,
+                    NewFile::FolderFlush flush)
 {
     const std::optional<FileStatus> status = StatusOf(path);
     if (!status || !status->isRegularFile || !RewritesThroughNewFile(path, *status, QString()))
@@ -260,7 +261,8 @@ bool KeepOldContent(const QString &path, const QString &backup, QString *error)
     if (!TargetMayBeReplaced(backup, error))
         return false;
     // A file system or an owner that allows no further name gets a copy instead.
-    return NewFile::LinkReplacing(path, backup) || CopyFileReplacing(path, backup, error);
+    return NewFile::LinkReplacing(path, backup, nullptr, flush) ||
+           CopyFileReplacing(path, backup, error);
 }
 
 bool CopyFileReplacing(const QString &source, const QString &target, QString *error)

@@ -16,12 +16,18 @@ namespace quarrix::platform {
 class NewFile
 {
 public:
+    /// When the folder is flushed once the file has taken its name.
+    enum class FolderFlush : quint8
+    {
+        Now,      ///< before Commit returns
+        MayDefer, ///< by a living FolderFlushes, if any, else now
+    };
     /// Gives the existing file `existing` the further name `target` in its folder, as
-    /// Commit does (replacing a file of that name in one step, the folder flushed before
-    /// it returns). False, changing nothing, where the file system or the file's owner
+    /// Commit does (replacing a file of that name in one step, the folder flushed as
+    /// `flush` says). False, changing nothing, where the file system or the file's owner
     /// does not allow another name.
     static bool LinkReplacing(const QString &existing, const QString &target,
-                              QString *error = nullptr);
+                              QString *error = nullptr, FolderFlush flush = FolderFlush::Now);
 
     /// A new, empty file in the folder, open for writing (and reading), with the usual
     /// permissions shaped by the umask. The error names the folder.
@@ -39,12 +45,6 @@ public:
     bool Name(QString *error = nullptr);
     /// The hidden temporary name (empty while the file has none).
     const QString &TemporaryPath() const { return m_temporary; }
-    /// When the folder is flushed once the file has taken its name.
-    enum class FolderFlush
-    {
-        Now,      ///< before Commit returns
-        MayDefer, ///< by a living FolderFlushes, if any, else now
-    };
     /// Closes the complete, flushed file and puts it in place of `target` (in the same
     /// folder) in one step, replacing an existing file of that name.
     bool Commit(const QString &target, QString *error = nullptr,

@@ -86,13 +86,14 @@ std::optional<NewFile> NewFile::Create(const QString &folder, QString *error)
     return std::nullopt;
 }
 
-bool NewFile::LinkReplacing(const QString &existing, const QString &target, QString *error)
+bool NewFile::LinkReplacing(const QString &existing, const QString &target, QString *error,
+                            FolderFlush flush)
 {
     const int fd = ::open(EncodePath(existing).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return FailOperation(error, u"open", existing);
     NewFile file(FolderOf(target), fd, {}, std::nullopt);
-    return file.Commit(target, error);
+    return file.Commit(target, error, flush);
 }
 
 bool NewFile::LinkTo(const QString &name)

@@ -52,7 +52,7 @@ bool TUpdateDownload::Start(const QString &address, const QString &sha256, const
     m_cancelled = false;
     m_received = 0;
     m_maximum = -1;
-    m_hash.reset();
+    m_hash.Reset();
     m_expectedSha256 = sha256.trimmed().toLower();
     const QString name = TargetName(address);
     m_target = name.isEmpty() ? QString() : folder + u'/' + name;
@@ -154,7 +154,7 @@ void TUpdateDownload::Receive(const QByteArray &chunk)
 {
     if (chunk.isEmpty())
         return;
-    m_hash.addData(chunk);
+    m_hash.AddData(chunk);
     m_file->write(chunk);
     m_received += chunk.size();
     emit Progress(m_received, m_maximum);
@@ -196,7 +196,7 @@ void TUpdateDownload::TransferEnded()
 
 void TUpdateDownload::Verify()
 {
-    if (QString::fromLatin1(m_hash.result().toHex()) != m_expectedSha256)
+    if (QString::fromLatin1(m_hash.HexResult()) != m_expectedSha256)
         return Finish(TUpdateDownloadOutcome::Corrupted, CorruptedText());
     // The final name is taken only now, by a rename over any file of that name.
     if (!m_file->commit())

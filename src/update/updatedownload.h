@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/sha256.h"
+
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<QFile> m_source;
     QTimer m_copyTimer;
     std::unique_ptr<QSaveFile> m_file;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    Sha256 m_hash;
     QString m_expectedSha256;
     QString m_target;
     qint64 m_received = 0;

@@ -4,6 +4,9 @@
 #include "commands/replacecommand.h"
 #include "commands/runstore.h"
 #include "commands/runundo.h"
+#include "core/sha256.h"
+#include "platform/filecalls.h"
+#include "platform/fileops.h"
 #include "support/killedchild.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompt.h"
@@ -149,6 +152,62 @@ TEST_F(RunUndoFixture, OldRunsArePrunedAndCanNoLongerBeUndone)
     const UndoResult result = RunUndo::Undo(*RunUndo::LastRun());
     EXPECT_EQ(result.putBack.size(), kNames.size());
     EXPECT_FALSE(RunUndo::LastRun());
+}
+
+quint64 InodeOf(const QString &path)
+{
+    const std::optional<platform::FileStatus> status = platform::StatusOf(path);
+    return status ? status->inode : 0;
+}
+
+QString StoreCopyOf(const QByteArray &content)
+{
+    Sha256 hash;
+    hash.AddData(content);
+    return RunStore::StorePath(hash.HexResult());
+}
+
+// Without backups the journal keeps each replaced file's old content: the old file
+// itself under a further name in the store where the file gets a new file, a copy of
+// its own where the file is rewritten in place (its other name sees the change), and
+// nothing for a file whose text does not change.
+TEST_F(RunUndoFixture, WithoutBackupsTheOldFileItselfIsKeptWhereItIsReplaced)
+{
+    const QString unchanged = dir.write(u"tree/no hit.txt"_s, "nothing here\n");
+    const quint64 oldInode = InodeOf(paths[0]);
+    ReplaceRun(paths + QStringList{unchanged}, false, u"WORD"_s);
+
+    EXPECT_EQ(InodeOf(StoreCopyOf(before[0])), oldInode);
+    EXPECT_NE(InodeOf(paths[0]), oldInode);
+    EXPECT_EQ(platform::StatusOf(paths[0])->linkCount, 1u);
+    const QString linkedCopy = StoreCopyOf(before[2]);
+    ASSERT_TRUE(QFile::exists(linkedCopy));
+    EXPECT_NE(InodeOf(linkedCopy), InodeOf(paths[2]));
+    EXPECT_EQ(platform::StatusOf(unchanged)->linkCount, 1u);
+    EXPECT_FALSE(QFile::exists(StoreCopyOf("nothing here\n")));
+
+    const UndoResult result = RunUndo::Undo(*RunUndo::LastRun());
+    EXPECT_TRUE(result.leftAlone.isEmpty()) << result.leftAlone.join(u'\n').toStdString();
+    ExpectAsBefore();
+}
+
+// A rewrite that fails after the old file got its further name in the store leaves the
+// file as it was, and the store with a copy of its own, which later changes to the file
+// cannot reach.
+TEST_F(RunUndoFixture, AFailedRewriteLeavesTheStoreACopyOfItsOwn)
+{
+    platform::FileCalls::FailNth(platform::FileCalls::Call::Fsync, 1, EIO);
+    ReplaceRun({paths[0]}, false, u"WORD"_s);
+    platform::FileCalls::ClearFailures();
+
+    EXPECT_EQ(dir.read(u"tree/"_s + kNames[0]), before[0]);
+    EXPECT_EQ(platform::StatusOf(paths[0])->linkCount, 1u);
+    const QString copy = StoreCopyOf(before[0]);
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_NE(InodeOf(copy), InodeOf(paths[0]));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before[0]);
 }
 
 } // namespace

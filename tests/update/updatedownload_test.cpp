@@ -54,7 +54,7 @@ DownloadEnd RunDownload(const QUrl &address, const QString &sha256, const QStrin
     return end;
 }
 
-QString Sha256(const QByteArray &bytes)
+QString Sha256Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -75,7 +75,7 @@ TEST(UpdateDownload, AMatchingDigestGivesTheFileItsFinalName)
     TempDir folder;
     folder.write(u"Setup_1.2.exe"_s, "an older installer");
     const DownloadEnd end = RunDownload(server.Url(u"/dl/Setup_1.2.exe"_s),
-                                        Sha256(kInstaller).toUpper(), folder.path());
+                                        Sha256Hex(kInstaller).toUpper(), folder.path());
     EXPECT_EQ(end.outcome, TUpdateDownloadOutcome::Verified) << end.text.toStdString();
     EXPECT_EQ(end.path, folder.filePath(u"Setup_1.2.exe"_s));
     EXPECT_EQ(folder.read(u"Setup_1.2.exe"_s), kInstaller);
@@ -89,7 +89,7 @@ TEST(UpdateDownload, AWrongOrMissingDigestKeepsNothing)
 {
     LocalHttpServer server;
     server.Serve(u"/Setup.exe"_s, kInstaller);
-    for (const QString &digest : {Sha256("something else"), QString()}) {
+    for (const QString &digest : {Sha256Hex("something else"), QString()}) {
         TempDir folder;
         folder.write(u"Setup.exe"_s, "an older installer");
         const DownloadEnd end = RunDownload(server.Url(u"/Setup.exe"_s), digest, folder.path());
@@ -111,7 +111,7 @@ TEST(UpdateDownload, ARefusalOrACancelLeavesNoFile)
     server.AnswerHead(u"/gone.exe"_s, "200 OK", "Content-Length: 13\r\n");
     server.Serve(u"/big.exe"_s, QByteArray(8 * 1024 * 1024, 'b'));
     TempDir folder;
-    const QString digest = Sha256("any");
+    const QString digest = Sha256Hex("any");
     const DownloadEnd refused = RunDownload(server.Url(u"/gone.exe"_s), digest, folder.path());
     EXPECT_EQ(refused.outcome, TUpdateDownloadOutcome::HttpError);
     EXPECT_EQ(refused.text, u"Failed: 404 Not Found"_s);
@@ -133,7 +133,7 @@ TEST(UpdateDownload, WithoutALengthTheMaximumIsFourMebibytes)
     server.AnswerHead(u"/Setup2.exe"_s, "200 OK");
     for (const QString &path : {u"/Setup.exe"_s, u"/Setup2.exe"_s}) {
         TempDir folder;
-        const DownloadEnd end = RunDownload(server.Url(path), Sha256(kInstaller), folder.path());
+        const DownloadEnd end = RunDownload(server.Url(path), Sha256Hex(kInstaller), folder.path());
         EXPECT_EQ(end.outcome, TUpdateDownloadOutcome::Verified) << end.text.toStdString();
         ASSERT_FALSE(end.maxima.isEmpty()) << path.toStdString();
         EXPECT_EQ(end.maxima.first(), 4'194'304) << path.toStdString();
@@ -158,7 +158,7 @@ TEST(UpdateDownload, AFailedSizeQueryFetchesNothing)
     TempDir folder;
     folder.write(u"Setup.exe"_s, "an older installer");
     const DownloadEnd refused =
-        RunDownload(server.Url(u"/Setup.exe"_s), Sha256(kInstaller), folder.path());
+        RunDownload(server.Url(u"/Setup.exe"_s), Sha256Hex(kInstaller), folder.path());
     EXPECT_EQ(refused.outcome, TUpdateDownloadOutcome::HttpError);
     EXPECT_EQ(refused.text, u"Failed: 405 Method Not Allowed"_s);
     EXPECT_TRUE(refused.maxima.isEmpty());
@@ -169,7 +169,7 @@ TEST(UpdateDownload, AFailedSizeQueryFetchesNothing)
     const QUrl unanswered(u"http://127.0.0.1:"_s + QString::number(closed.serverPort()) +
                           u"/Setup.exe"_s);
     closed.close();
-    const DownloadEnd failed = RunDownload(unanswered, Sha256(kInstaller), folder.path());
+    const DownloadEnd failed = RunDownload(unanswered, Sha256Hex(kInstaller), folder.path());
     EXPECT_EQ(failed.outcome, TUpdateDownloadOutcome::Failed);
     EXPECT_TRUE(failed.text.startsWith(unanswered.toDisplayString())) << failed.text.toStdString();
     EXPECT_EQ(FolderEntries(folder.path()), QStringList{u"Setup.exe"_s});
@@ -179,7 +179,7 @@ TEST(UpdateDownload, AFailedSizeQueryFetchesNothing)
 TEST(UpdateDownload, AnAddressThatIsNoWebAddressIsRefused)
 {
     TempDir folder;
-    const DownloadEnd end = RunDownload(QUrl(u"file:///etc/passwd"_s), Sha256("x"), folder.path());
+    const DownloadEnd end = RunDownload(QUrl(u"file:///etc/passwd"_s), Sha256Hex("x"), folder.path());
     EXPECT_EQ(end.outcome, TUpdateDownloadOutcome::InvalidSource);
     EXPECT_EQ(end.text, u"\"file:///etc/passwd\" is an invalid source."_s);
     EXPECT_TRUE(FolderEntries(folder.path()).isEmpty());

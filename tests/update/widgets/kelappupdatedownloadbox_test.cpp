@@ -21,7 +21,7 @@ using quarrix::test::TempDir;
 
 namespace {
 
-QString Sha256(const QByteArray &bytes)
+QString Sha256Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -34,7 +34,7 @@ struct BoxFixture : ::testing::Test
     TUpdateDownloadOutcome Run(const QString &address, const QByteArray &body)
     {
         QSignalSpy finished(&box, &TKelAppUpdateDownloadBox::Finished);
-        EXPECT_TRUE(box.Start(address, Sha256(body), folder.path()));
+        EXPECT_TRUE(box.Start(address, Sha256Hex(body), folder.path()));
         EXPECT_TRUE(quarrix::test::WaitFor([&] { return !finished.isEmpty(); }));
         return finished.value(0).value(0).value<TUpdateDownloadOutcome>();
     }

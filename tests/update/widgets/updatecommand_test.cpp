@@ -30,7 +30,7 @@ namespace {
 
 const QByteArray kInstaller = QByteArray(100'000, 'x') + "installer";
 
-QString Sha256(const QByteArray &bytes)
+QString Sha256Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -127,7 +127,7 @@ struct UpdateFixture : ::testing::Test
 
 TEST_F(UpdateFixture, ANewerVersionShowsTheNoticeWithTheNotes)
 {
-    Publish(kInstaller, Sha256(kInstaller));
+    Publish(kInstaller, Sha256Hex(kInstaller));
     ASSERT_TRUE(Run());
     EXPECT_FALSE(Run()) << "a second check while one runs";
     EXPECT_EQ(prompt.questions, QStringList{TUpdateCommand::AlreadyRunningText()});
@@ -159,7 +159,7 @@ TEST_F(UpdateFixture, ANewerVersionShowsTheNoticeWithTheNotes)
 
 TEST_F(UpdateFixture, AVerifiedDownloadClosesTheWindowAndOpensTheInstaller)
 {
-    Publish(kInstaller, Sha256(kInstaller).toUpper());
+    Publish(kInstaller, Sha256Hex(kInstaller).toUpper());
     ASSERT_TRUE(Run());
     const QStringList texts = Download();
     EXPECT_EQ(texts, (QStringList{u"Setup_1.10.exe"_s, u"Downloading file"_s,
@@ -189,13 +189,13 @@ TEST_F(UpdateFixture, ACancelledOrCorruptedDownloadLeavesNoFile)
     const QList<Case> cases = {
         {"cancelled",
          large,
-         Sha256(large),
+         Sha256Hex(large),
          {mrYes, mrOk},
          {TKelAppUpdateDownloadBox::CancelQuestionText(),
           TKelAppUpdateDownloadBox::NotCompletedText()}},
         {"corrupted",
          kInstaller,
-         Sha256("another installer"),
+         Sha256Hex("another installer"),
          {},
          {u"The downloaded file is corrupted."_s}},
     };
