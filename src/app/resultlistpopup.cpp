@@ -166,7 +166,8 @@ void ResultListPopup::Delete1Click()
     DeleteSettings settings;
     settings.promptBeforeDeletingFiles = m_form.Options().PromptBeforeDeletingFiles;
     settings.useRecycleBinWhenDeletingFiles = m_form.Options().UseRecycleBinWhenDeletingFiles;
-    IgnoreResult(DeleteCommand::DeleteRow(rows, row, m_form.WindowPrompt(), settings),
+    IgnoreResult(DeleteCommand::DeleteRow(rows, row, m_form.WindowPrompt(), settings,
+                                          m_form.SearchDirectoryComboBox()->currentText()),
                  "a file that could not be deleted keeps its row, which says enough");
 }
 

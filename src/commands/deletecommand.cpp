@@ -1,5 +1,6 @@
 #include "commands/deletecommand.h"
 
+#include "commands/plainrowlist.h"
 #include "platform/filetransfer.h"
 #include "platform/trash.h"
 
@@ -68,15 +69,25 @@ bool DeleteCommand::DeleteFile(const QString &path, bool useTrash, QString *erro
 }
 
 bool DeleteCommand::DeleteRow(RowList &rows, int index, Prompt &prompt,
-                              const DeleteSettings &settings)
+                              const DeleteSettings &settings, const QString &startFolders)
 {
     if (index < 0 || index >= rows.Count())
         return false;
-    const QString path = rows.At(index).FullPath();
+    ResultRow row = rows.At(index);
     if (settings.promptBeforeDeletingFiles &&
-        prompt.Ask(DeleteQuestion(path), PromptButton::Yes | PromptButton::No) != mrYes)
+        prompt.Ask(DeleteQuestion(row.FullPath()), PromptButton::Yes | PromptButton::No) != mrYes)
         return false;
-    if (!DeleteFile(path, settings.useRecycleBinWhenDeletingFiles))
+    // A run of its own of one file, journaled as every delete run is, so that it can be
+    // undone; the question is asked already.
+    row.checked = true;
+    PlainRowList one({row});
+    DeleteCommand command([useTrash = settings.useRecycleBinWhenDeletingFiles] {
+        return DeleteSettings{false, useTrash};
+    });
+    RunJournal journal(u"delete"_s, startFolders, command.JournalOptions());
+    FileLoopHooks hooks;
+    hooks.journal = &journal;
+    if (FileLoop::Run(one, command, prompt, hooks).done != 1)
         return false;
     rows.Remove(index);
     return true;

@@ -41,9 +41,11 @@ public:
     static bool DeleteFile(const QString &path, bool useTrash, QString *error = nullptr,
                            QString *trashedAs = nullptr);
 
-    /// Deletes the file of one row, asking Yes or No first when prompting is on; on
-    /// success the row is removed. Returns whether the file was deleted.
-    static bool DeleteRow(RowList &rows, int index, Prompt &prompt, const DeleteSettings &settings);
+    /// Deletes the file of one row, asking Yes or No first when prompting is on, as a
+    /// run of one file journaled under `startFolders` (";"-separated); on success the
+    /// row is removed. Returns whether the file was deleted.
+    static bool DeleteRow(RowList &rows, int index, Prompt &prompt, const DeleteSettings &settings,
+                          const QString &startFolders);
 
 private:
     SettingsSource m_settings;

@@ -75,8 +75,8 @@ RunJournal::~RunJournal()
         if (!m_changedAny)
             ::unlink(platform::EncodePath(m_file).constData());
     }
-    if (m_storeHold >= 0) {
-        ::close(m_storeHold);
+    if (m_storeHold) {
+        m_storeHold.reset();
         RunStore::Prune();
     }
 }
@@ -85,7 +85,7 @@ bool RunJournal::Start(QString *error)
 {
     if (!RunStore::MakeFolders(error))
         return false;
-    m_storeHold = RunStore::HoldShared();
+    m_storeHold.emplace(RunStore::HoldShared());
     for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
         m_file = RunFileName(attempt);
         m_fd = platform::FileCalls::Open(platform::EncodePath(m_file).constData(),

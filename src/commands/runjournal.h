@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/runrecord.h"
+#include "platform/filelock.h"
 
 #include <QHash>
 #include <QString>
@@ -65,7 +66,7 @@ private:
     QStringList m_options;
     QString m_file;
     int m_fd = -1;
-    int m_storeHold = -1;
+    std::optional<platform::FileLock> m_storeHold; ///< from the start of the run on
     int m_entries = 0;
     bool m_changedAny = false;
     QHash<QString, RunEntry> m_pending; ///< entries written, their files not yet done

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 
 #include <QFile>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -119,6 +120,9 @@ void ReadLine(const QList<QByteArray> &f, RunRecord &run)
     } else if (kind == "S" && f.size() == 2) {
         if (RunEntry *entry = EntryNumbered(run, f[1]))
             entry->skipped = true;
+    } else if (kind == "R" && f.size() == 2) {
+        if (RunEntry *entry = EntryNumbered(run, f[1]))
+            entry->putBack = true;
     } else if (kind == "U")
         run.undone = true;
     else if (kind == "P")
@@ -140,6 +144,9 @@ QString RunRecord::ListLine() const
                    u" file(s)"_s;
     if (undone)
         line += u" (undone)"_s;
+    else if (std::any_of(entries.begin(), entries.end(),
+                         [](const RunEntry &entry) { return entry.putBack; }))
+        line += u" (partly undone)"_s;
     if (pruned)
         line += u" (pruned)"_s;
     return line;
@@ -193,6 +200,11 @@ QByteArray RunRecord::DoneLine(int number, const std::optional<ContentDigest> &a
 QByteArray RunRecord::SkippedLine(int number)
 {
     return "S " + QByteArray::number(number) + '\n';
+}
+
+QByteArray RunRecord::PutBackLine(int number)
+{
+    return "R " + QByteArray::number(number) + '\n';
 }
 
 QByteArray RunRecord::UndoneLine()

@@ -49,6 +49,7 @@ struct RunEntry
     /// Set by the completion record; a file gone holds no `after`.
     bool done = false;
     bool skipped = false; ///< the file was not changed after all (answered No, failed...)
+    bool putBack = false; ///< an undo that did not get through the whole run put it back
     std::optional<ContentDigest> after;
     QString trashedAs; ///< where a trashed file went
 };
@@ -68,7 +69,8 @@ struct RunRecord
 
     /// The files the run changed or may have changed (entries not skipped).
     int FileCount() const;
-    /// "ID  TIME  COMMAND  FOLDERS  N file(s)" with "(undone)" or "(pruned)" after it.
+    /// "ID  TIME  COMMAND  FOLDERS  N file(s)" with "(undone)", "(partly undone)" or
+    /// "(pruned)" after it.
     QString ListLine() const;
 
     static std::optional<RunRecord> Read(const QString &file);
@@ -80,6 +82,7 @@ struct RunRecord
     static QByteArray DoneLine(int number, const std::optional<ContentDigest> &after,
                                const QString &trashedAs);
     static QByteArray SkippedLine(int number);
+    static QByteArray PutBackLine(int number);
     static QByteArray UndoneLine();
     static QByteArray PrunedLine();
 };

@@ -7,16 +7,14 @@
 #include "platform/filedescriptor.h"
 #include "platform/filetransfer.h"
 #include "platform/filejournal.h"
+#include "platform/filelock.h"
 #include "platform/fileops.h"
+#include "platform/regularfilereader.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,17 +30,31 @@ QString StoreFolder()
     return RunStore::RunsFolder() + u"/store"_s;
 }
 
+bool FailRead(QString *error, const QString &path, const platform::RegularFileReader &in)
+{
+    if (error)
+        *error = u"read "_s + path + u": "_s +
+                 (in.Error() != 0 ? platform::ErrorText(in.Error()) : u"not a regular file"_s);
+    return false;
+}
+
+// Opens a regular file; anything else (a FIFO would wait for a writer) is never opened.
+bool OpenRegular(platform::RegularFileReader &in, const QString &path, QString *error)
+{
+    return in.Open(path) == platform::RegularFileReader::OpenResult::Opened ||
+           FailRead(error, path, in);
+}
+
 // Reads the whole of `in`, hashing it and handing each chunk to `sink` (which may be
-// empty); false when reading or the sink fails.
-std::optional<ContentDigest> HashStream(int in, const std::function<bool(QByteArrayView)> &sink)
+// empty); nothing when reading or the sink fails.
+std::optional<ContentDigest> HashStream(platform::RegularFileReader &in,
+                                        const std::function<bool(QByteArrayView)> &sink)
 {
     Sha256 hash;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 size = 0;
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = in.Read(buffer.data(), buffer.size());
         if (got < 0)
             return std::nullopt;
         if (got == 0)
@@ -56,27 +68,15 @@ std::optional<ContentDigest> HashStream(int in, const std::function<bool(QByteAr
     return ContentDigest{hash.HexResult(), size};
 }
 
-int OpenRegular(const QString &path, QString *error)
-{
-    // Opening a FIFO would wait for a writer, so the type is tested on the open file.
-    const int fd =
-        ::open(platform::EncodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st
-    {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        platform::FailOperation(error, u"read", path);
-        return -1;
-    }
-    return fd;
-}
-
 qint64 SizeOf(const QString &path)
 {
-    struct stat st
-    {};
-    return ::stat(platform::EncodePath(path).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+    const std::optional<platform::FileStatus> status = platform::StatusOf(path);
+    return status ? status->size : 0;
+}
+
+QString LockFile()
+{
+    return RunStore::RunsFolder() + u"/.lock"_s;
 }
 
 // Marks the runs from `first` on pruned, oldest last in `runs` (newest first).
@@ -142,8 +142,7 @@ QString RunStore::StorePath(const QByteArray &sha256)
 bool RunStore::MakeFolders(QString *error)
 {
     for (const QString &folder : {RunsFolder(), StoreFolder()}) {
-        if (!QDir().mkpath(folder) ||
-            (::chmod(platform::EncodePath(folder).constData(), 0700) != 0 && errno != EPERM))
+        if (!platform::MakePrivateFolder(folder))
             return platform::FailOperation(error, u"create the folder", folder);
     }
     return true;
@@ -151,19 +150,19 @@ bool RunStore::MakeFolders(QString *error)
 
 std::optional<ContentDigest> RunStore::DigestOf(const QString &path, QString *error)
 {
-    const platform::FileDescriptor in(OpenRegular(path, error));
-    if (in.Get() < 0)
+    platform::RegularFileReader in;
+    if (!OpenRegular(in, path, error))
         return std::nullopt;
-    std::optional<ContentDigest> digest = HashStream(in.Get(), {});
+    std::optional<ContentDigest> digest = HashStream(in, {});
     if (!digest)
-        platform::FailOperation(error, u"read", path);
+        FailRead(error, path, in);
     return digest;
 }
 
 std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
 {
-    const platform::FileDescriptor in(OpenRegular(path, error));
-    if (in.Get() < 0)
+    platform::RegularFileReader in;
+    if (!OpenRegular(in, path, error))
         return std::nullopt;
     const QString temporary =
         StoreFolder() + u"/.new-"_s + QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -172,7 +171,7 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
         temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     std::optional<ContentDigest> digest;
     if (out.Get() >= 0)
-        digest = HashStream(in.Get(), [&out](QByteArrayView chunk) {
+        digest = HashStream(in, [&out](QByteArrayView chunk) {
             return platform::FileCalls::WriteAll(out.Get(), chunk);
         });
     // A copy of the same content kept earlier is as good as this one.
@@ -180,7 +179,7 @@ std::optional<ContentDigest> RunStore::Keep(const QString &path, QString *error)
                        temporaryName.constData(),
                        platform::EncodePath(StorePath(digest->sha256)).constData()) != 0) {
         platform::FailOperation(error, u"keep a copy of "_s + path + u" in"_s, temporary);
-        ::unlink(temporaryName.constData());
+        platform::FileCalls::Unlink(temporaryName.constData());
         return std::nullopt;
     }
     return digest;
@@ -205,7 +204,7 @@ void RunStore::Detach(const QString &path, const QString &copy)
 
 bool RunStore::FlushAll(int runFile)
 {
-    return ::syncfs(runFile) == 0;
+    return platform::FileCalls::Syncfs(runFile) == 0;
 }
 
 std::vector<RunRecord> RunStore::Runs()
@@ -231,21 +230,15 @@ bool RunStore::AppendMark(const RunRecord &run, const QByteArray &line, QString 
     return true;
 }
 
-int RunStore::HoldShared()
+platform::FileLock RunStore::HoldShared()
 {
-    const int fd = ::open(platform::EncodePath(RunsFolder() + u"/.lock"_s).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        IgnoreResult(::flock(fd, LOCK_SH) == 0, "a run goes on even where locks are not kept");
-    return fd;
+    return platform::FileLock::Shared(LockFile());
 }
 
 void RunStore::Prune(int maxRuns, qint64 maxBytes)
 {
-    const platform::FileDescriptor lock(
-        ::open(platform::EncodePath(RunsFolder() + u"/.lock"_s).constData(),
-               O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.Get() < 0 || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0)
+    const platform::FileLock lock = platform::FileLock::ExclusiveIfFree(LockFile());
+    if (!lock.Held())
         return;
     std::vector<RunRecord> runs = Runs();
     MarkPrunedFrom(runs, FirstRunBeyond(runs, size_t(maxRuns), maxBytes));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/runrecord.h"
+#include "platform/filelock.h"
 
 #include <QString>
 #include <optional>
@@ -41,10 +42,10 @@ public:
     /// Appends a mark line to a run's journal, flushed.
     static bool AppendMark(const RunRecord &run, const QByteArray &line, QString *error);
 
-    /// A shared hold on the store while a run writes to it or an undo reads from it
-    /// (a descriptor to close), so that pruning, which needs the store to itself,
-    /// waits for another time; -1 when the lock file cannot be opened.
-    static int HoldShared();
+    /// A shared hold on the store while a run writes to it or an undo reads from it, so
+    /// that pruning, which needs the store to itself, waits for another time. A run goes
+    /// on without it where the lock cannot be taken.
+    static platform::FileLock HoldShared();
     /// Prunes the oldest runs beyond `maxRuns` runs or `maxBytes` of store copies: each
     /// is marked pruned (it can no longer be undone) and copies no other run needs go.
     /// Does nothing while another run or undo holds the store.

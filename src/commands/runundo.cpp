@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -65,17 +64,21 @@ platform::PiecesFromOld PiecesOfFile(const QString &copy)
 class Undoer
 {
 public:
-    explicit Undoer(UndoResult &result) : m_result(result) {}
+    Undoer(UndoResult &result, QDateTime runTime) : m_result(result), m_runTime(std::move(runTime))
+    {}
 
     void Undo(const RunEntry &entry)
     {
-        if (entry.skipped)
+        if (entry.skipped || entry.putBack)
             return;
         if (entry.action == RunAction::Replace)
             UndoReplace(entry);
         else
             UndoDelete(entry);
     }
+
+    /// The journal lines that mark the entries put back so far.
+    const QByteArray &PutBackLines() const { return m_putBackLines; }
 
 private:
     void LeaveAlone(const RunEntry &entry, const QString &why)
@@ -85,10 +88,13 @@ private:
 
     void PutBack(const RunEntry &entry, bool done, QString error)
     {
-        if (done)
+        if (done) {
             m_result.putBack.append(entry.path);
-        else
-            LeaveAlone(entry, u"could not be put back: "_s + error);
+            m_putBackLines += RunRecord::PutBackLine(entry.number);
+            return;
+        }
+        ++m_result.failed;
+        LeaveAlone(entry, u"could not be put back: "_s + error);
     }
 
     void UndoReplace(const RunEntry &entry)
@@ -122,10 +128,14 @@ private:
         }
         QString error;
         if (entry.action == RunAction::Trash) {
-            if (entry.trashedAs.isEmpty())
+            // A run killed right after the move never wrote where the file went; its
+            // trash entry still names the file's path and a time after the run began.
+            const QString trashedAs = entry.trashedAs.isEmpty()
+                                          ? platform::FindInTrash(entry.path, m_runTime)
+                                          : entry.trashedAs;
+            if (trashedAs.isEmpty())
                 return LeaveAlone(entry, u"its place in the trash is not known, left alone"_s);
-            return PutBack(entry, platform::RestoreFromTrash(entry.trashedAs, entry.path, &error),
-                           error);
+            return PutBack(entry, platform::RestoreFromTrash(trashedAs, entry.path, &error), error);
         }
         if (!KeptCopyHolds(entry))
             return LeaveAlone(entry, u"no copy of it is kept, left alone"_s);
@@ -136,6 +146,8 @@ private:
     }
 
     UndoResult &m_result;
+    QDateTime m_runTime;
+    QByteArray m_putBackLines;
 };
 
 } // namespace
@@ -174,13 +186,13 @@ UndoResult RunUndo::Undo(const RunRecord &run)
                                    : u" was pruned: its copies are no longer kept"_s);
         return result;
     }
-    const int hold = RunStore::HoldShared();
-    Undoer undoer(result);
+    const platform::FileLock hold = RunStore::HoldShared();
+    Undoer undoer(result, run.time);
     for (auto entry = run.entries.rbegin(); entry != run.entries.rend(); ++entry)
         undoer.Undo(*entry);
-    if (hold >= 0)
-        ::close(hold);
-    IgnoreResult(RunStore::AppendMark(run, RunRecord::UndoneLine(), &result.error),
+    // A run with a file that failed stays to be undone again, without the files put back.
+    const QByteArray mark = result.failed == 0 ? RunRecord::UndoneLine() : undoer.PutBackLines();
+    IgnoreResult(mark.isEmpty() || RunStore::AppendMark(run, mark, &result.error),
                  "the error says the run could not be marked");
     return result;
 }

@@ -13,7 +13,10 @@ struct UndoResult
 {
     QStringList putBack;   ///< files given their old content, or brought back
     QStringList leftAlone; ///< "PATH: why" for each file not put back
-    QString error;         ///< the run could not be undone at all
+    /// Files whose putting back failed (a write, a move): the run is not marked undone,
+    /// so that it can be undone again once the cause is mended.
+    int failed = 0;
+    QString error; ///< the run could not be undone at all
 };
 
 /// Takes a replace or delete run back from its journal, file by file: a file as the run
@@ -31,7 +34,10 @@ public:
     static std::optional<RunRecord> Find(const QString &id);
     /// "run ID (TIME): COMMAND in FOLDERS, N file(s)".
     static QString Summary(const RunRecord &run);
-    /// Undoes the run and marks it undone. A pruned or undone run is refused.
+    /// Undoes the run and marks it undone, unless putting a file back failed. A file
+    /// left alone by judgement (changed since the run, its copy gone) does not keep the
+    /// run open: undoing it again would give the same answer. A pruned or undone run is
+    /// refused.
     static UndoResult Undo(const RunRecord &run);
     /// The status text: "N file(s) put back", with " - M file(s) left alone".
     static QString StatusText(const UndoResult &result);

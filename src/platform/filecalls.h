@@ -27,6 +27,7 @@ public:
         Link,
         Unlink,
         SetAttribute,
+        Syncfs,
         Count_
     };
 
@@ -50,6 +51,8 @@ public:
     static int LinkAt(int fromFolder, const char *from, int toFolder, const char *to, int flags);
     static int Unlink(const char *path);
     static int SetAttribute(int fd, const char *name, const void *value, size_t size);
+    /// Flushes every file written to the file system that holds `fd`.
+    static int Syncfs(int fd);
 
     /// Test hook: the `nth` use of `call` from now on (1 for the next) fails with
     /// `errorNumber` without doing anything; later uses succeed again.

@@ -144,6 +144,11 @@ int FileCalls::SetAttribute(int fd, const char *name, const void *value, size_t 
     return InjectedFailure(Call::SetAttribute) ? -1 : ::fsetxattr(fd, name, value, size, 0);
 }
 
+int FileCalls::Syncfs(int fd)
+{
+    return InjectedFailure(Call::Syncfs) ? -1 : ::syncfs(fd);
+}
+
 void FileCalls::FailNth(Call call, int nth, int errorNumber)
 {
     PlannedFailures &planned = Planned();

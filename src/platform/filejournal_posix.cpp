@@ -134,12 +134,6 @@ std::optional<FileJournal::Record> Decode(const QByteArray &bytes, FileJournal::
                                state, fields[3] == "reserves"};
 }
 
-bool MakeFolder(const QByteArray &path)
-{
-    return QDir().mkpath(AnsiDecode(path)) &&
-           (::chmod(path.constData(), 0700) == 0 || errno == EPERM);
-}
-
 bool WriteRecord(const QByteArray &file, const QByteArray &bytes, bool durable)
 {
     const int fd = FileCalls::Open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -197,7 +191,7 @@ std::optional<FileJournal> FileJournal::Begin(const Record &record, bool durable
 {
     const QByteArray folder = JournalFolder();
     const QByteArray file = RecordFile(NewRecordBase(), record.state);
-    if (!MakeFolder(folder) || !WriteRecord(file, Encode(record), durable)) {
+    if (!MakePrivateFolder(AnsiDecode(folder)) || !WriteRecord(file, Encode(record), durable)) {
         FailOperation(error, u"write the journal record", AnsiDecode(file));
         return std::nullopt;
     }

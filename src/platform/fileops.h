@@ -62,6 +62,10 @@ bool SetModifiedTime(const QString &path, qint64 modifiedMsecsSinceEpoch);
 /// Flushes a folder's entries to disk, so a rename inside it survives a crash.
 bool SyncDirectory(const QString &path);
 
+/// Creates a folder and its missing parents, and makes the folder readable by its owner
+/// only (where the owner is this user). False, with errno set, when it cannot be made.
+bool MakePrivateFolder(const QString &path);
+
 /// The text of the last operating-system error of this thread.
 QString LastErrorText();
 

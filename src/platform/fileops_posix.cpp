@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/filecalls.h"
 
+#include <QDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -143,6 +144,12 @@ bool SyncDirectory(const QString &path)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+bool MakePrivateFolder(const QString &path)
+{
+    return QDir().mkpath(path) &&
+           (::chmod(EncodePath(path).constData(), 0700) == 0 || errno == EPERM);
 }
 
 QString LastErrorText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace quarrix::platform {
@@ -18,5 +19,12 @@ bool MoveToTrash(const QString &path, QString *error = nullptr, QString *trashed
 /// Moves a file back from the trash ("files/NAME" as `MoveToTrash` gave it) to `path`,
 /// never replacing a file there, and removes its `.trashinfo`.
 bool RestoreFromTrash(const QString &trashedAs, const QString &path, QString *error = nullptr);
+
+/// Where a file moved to the trash from `path` at `since` or later is now ("files/NAME"
+/// as `MoveToTrash` gives it), found by the `Path=` and `DeletionDate=` of its
+/// `.trashinfo`: for a move whose place was never written down, as when the process was
+/// killed right after it. The earliest such entry when there are several; empty when
+/// there is none.
+QString FindInTrash(const QString &path, const QDateTime &since);
 
 } // namespace quarrix::platform

@@ -4,12 +4,15 @@
 #include "platform/filecalls.h"
 #include "platform/filejournal.h"
 #include "platform/fileops.h"
+#include "platform/regularfilereader.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -266,6 +269,59 @@ std::optional<QByteArray> CanonicalFolderPath(QByteArray path)
     return (full == "/" ? QByteArray() : full) + '/' + name;
 }
 
+// The value of a "Key=value" line of a `.trashinfo`; empty when there is none.
+QByteArray InfoValue(const QByteArray &text, const QByteArray &key)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(key) && line.mid(key.size()).startsWith('='))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+QByteArray ReadInfoFile(const QByteArray &path)
+{
+    constexpr qint64 kMaxInfoBytes = 64 * 1024;
+    RegularFileReader reader;
+    if (reader.Open(AnsiDecode(path)) != RegularFileReader::OpenResult::Opened)
+        return {};
+    QByteArray text(kMaxInfoBytes, Qt::Uninitialized);
+    const qint64 got = reader.Read(text.data(), text.size());
+    text.truncate(std::max<qint64>(got, 0));
+    return text;
+}
+
+/// A trash entry of one original path, the earliest since a given time.
+struct TrashedEntry
+{
+    QByteArray target;
+    QDateTime deleted;
+};
+
+// Takes the entry named by the information file `name` when it is of the original path
+// `wanted` (decoded `Path=`), deleted at `since` or later, and earlier than `found`.
+void ConsiderInfoFile(const TrashFolder &trash, const QByteArray &name, const QByteArray &wanted,
+                      qint64 since, TrashedEntry &found)
+{
+    const QByteArray suffix = ".trashinfo";
+    if (!name.endsWith(suffix))
+        return;
+    const QByteArray text = ReadInfoFile(trash.root + "/info/" + name);
+    if (QByteArray::fromPercentEncoding(InfoValue(text, "Path")) != wanted)
+        return;
+    // The date is local time to the second, as it was written.
+    const QDateTime deleted =
+        QDateTime::fromString(QString::fromLatin1(InfoValue(text, "DeletionDate")), Qt::ISODate);
+    if (!deleted.isValid() || deleted.toSecsSinceEpoch() < since ||
+        (found.deleted.isValid() && deleted >= found.deleted))
+        return;
+    const QByteArray target = trash.root + "/files/" + name.chopped(suffix.size());
+    struct stat st
+    {};
+    if (::lstat(target.constData(), &st) == 0)
+        found = {target, deleted};
+}
+
 } // namespace
 
 bool MoveToTrash(const QString &path, QString *error, QString *trashedAs)
@@ -298,6 +354,27 @@ bool RestoreFromTrash(const QString &trashedAs, const QString &path, QString *er
     if (FileCalls::Unlink(info.constData()) != 0 && errno != ENOENT)
         return FailOperation(error, u"remove", AnsiDecode(info));
     return true;
+}
+
+QString FindInTrash(const QString &path, const QDateTime &since)
+{
+    const auto fullPath = CanonicalFolderPath(EncodePath(path));
+    if (!fullPath)
+        return {};
+    const QByteArray folder = ParentOf(*fullPath);
+    const std::optional<dev_t> device = DeviceOf(folder);
+    const auto trash = device ? TrashFor(folder, *device) : std::nullopt;
+    if (!trash)
+        return {};
+    const QByteArray wanted = QByteArray::fromPercentEncoding(PathValue(*fullPath, *trash));
+    TrashedEntry found;
+    DIR *dir = ::opendir((trash->root + "/info").constData());
+    if (dir == nullptr)
+        return {};
+    while (const dirent *entry = ::readdir(dir))
+        ConsiderInfoFile(*trash, entry->d_name, wanted, since.toSecsSinceEpoch(), found);
+    ::closedir(dir);
+    return found.target.isEmpty() ? QString() : AnsiDecode(found.target);
 }
 
 } // namespace quarrix::platform

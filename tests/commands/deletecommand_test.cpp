@@ -1,5 +1,6 @@
 #include "commands/deletecommand.h"
 #include "commands/plainrowlist.h"
+#include "commands/runundo.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompt.h"
 #include "support/tempdir.h"
@@ -46,6 +47,8 @@ protected:
             out.append(row.caption);
         return out;
     }
+
+    QString Folder() const { return dir.filePath(u"files"_s); }
 
     bool Exists(const QString &name) const
     {
@@ -136,17 +139,36 @@ TEST_F(DeleteRun, DeleteOneRowAsksYesOrNo)
 {
     MakeRows({u"a.txt"_s, u"b.txt"_s});
     prompt = test::ScriptedPrompt({mrNo, mrYes});
-    EXPECT_FALSE(DeleteCommand::DeleteRow(rows, 1, prompt, settings));
+    EXPECT_FALSE(DeleteCommand::DeleteRow(rows, 1, prompt, settings, Folder()));
     EXPECT_EQ(prompt.lastButtons, PromptButton::Yes | PromptButton::No);
     EXPECT_EQ(rows.Count(), 2);
-    EXPECT_TRUE(DeleteCommand::DeleteRow(rows, 1, prompt, settings));
+    EXPECT_TRUE(DeleteCommand::DeleteRow(rows, 1, prompt, settings, Folder()));
     EXPECT_EQ(Captions(), QStringList{u"a.txt"_s});
     EXPECT_FALSE(Exists(u"b.txt"_s));
 
     settings.promptBeforeDeletingFiles = false;
-    EXPECT_TRUE(DeleteCommand::DeleteRow(rows, 0, prompt, settings));
+    EXPECT_TRUE(DeleteCommand::DeleteRow(rows, 0, prompt, settings, Folder()));
     EXPECT_EQ(prompt.questions.size(), 2);
-    EXPECT_FALSE(DeleteCommand::DeleteRow(rows, 0, prompt, settings));
+    EXPECT_FALSE(DeleteCommand::DeleteRow(rows, 0, prompt, settings, Folder()));
+}
+
+TEST_F(DeleteRun, DeletingOneRowIsARunOfItsOwnThatCanBeUndone)
+{
+    const test::ScopedEnv state("QUARRIX_STATE_HOME", QFile::encodeName(dir.filePath(u"state"_s)));
+    for (const bool useTrash : {true, false}) {
+        MakeRows({u"a.txt"_s, u"-b.txt"_s});
+        settings = {false, useTrash};
+        ASSERT_TRUE(DeleteCommand::DeleteRow(rows, 1, prompt, settings, Folder()));
+        ASSERT_FALSE(Exists(u"b.txt"_s));
+        const std::optional<RunRecord> run = RunUndo::LastRun();
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->command, u"delete"_s);
+        EXPECT_EQ(run->folders, QStringList{Folder()});
+        EXPECT_EQ(run->FileCount(), 1);
+        EXPECT_EQ(RunUndo::Undo(*run).putBack, QStringList{dir.filePath(u"files/b.txt"_s)});
+        EXPECT_EQ(dir.read(u"files/b.txt"_s), QByteArray("b.txt")) << useTrash;
+        EXPECT_TRUE(Exists(u"a.txt"_s));
+    }
 }
 
 TEST_F(DeleteRun, NamesWithThreeAndFourByteCharactersGoToTheTrashOrAway)

@@ -1,3 +1,4 @@
+#include "commands/deletecommand.h"
 #include "commands/fileloop.h"
 #include "commands/interruptedwork.h"
 #include "commands/plainrowlist.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,8 +32,7 @@ const QStringList kNames = {u"a0.txt"_s, u"a1.txt"_s, u"linked.txt"_s, u"a3 ü.t
 // question, the run journaled.
 // `inTurn` has the files replaced one at a time (a job that reports its rewrites has no
 // concurrent work), so that the Nth pass of a kill point is in the Nth file.
-void ReplaceRun(const QStringList &paths, bool backups, const QString &replacement,
-                bool inTurn = false)
+PlainRowList CheckedRows(const QStringList &paths)
 {
     QList<ResultRow> list;
     for (const QString &path : paths) {
@@ -41,7 +42,13 @@ void ReplaceRun(const QStringList &paths, bool backups, const QString &replaceme
         row.checked = true;
         list.append(row);
     }
-    PlainRowList rows(list);
+    return PlainRowList(list);
+}
+
+void ReplaceRun(const QStringList &paths, bool backups, const QString &replacement,
+                bool inTurn = false)
+{
+    PlainRowList rows = CheckedRows(paths);
     ReplaceSettings settings;
     settings.searchString = u"word"_s;
     settings.replaceString = replacement;
@@ -51,6 +58,18 @@ void ReplaceRun(const QStringList &paths, bool backups, const QString &replaceme
     if (inTurn)
         command.ReportRewrites([](const QString &, const ReplacePreview &) {});
     RunJournal journal(u"replace"_s, paths.first(), command.JournalOptions());
+    FileLoopHooks hooks;
+    hooks.journal = &journal;
+    test::ScriptedPrompt prompt;
+    FileLoop::Run(rows, command, prompt, hooks);
+}
+
+// Deletes the files to the trash as the command line does, journaled.
+void TrashRun(const QStringList &paths)
+{
+    PlainRowList rows = CheckedRows(paths);
+    DeleteCommand command([] { return DeleteSettings{false, true}; });
+    RunJournal journal(u"delete"_s, paths.first(), command.JournalOptions());
     FileLoopHooks hooks;
     hooks.journal = &journal;
     test::ScriptedPrompt prompt;
@@ -125,6 +144,65 @@ INSTANTIATE_TEST_SUITE_P(Steps, KilledRunIsUndone,
                                            KilledCase{"in-place-piece-written#1", true},
                                            KilledCase{"run-file-done#3", false},
                                            KilledCase{"run-file-done#3", true}));
+
+// Killed after a file went to the trash and before the run wrote where it went: the
+// file is found in the trash by its path and the time, and comes back with the others.
+TEST_F(RunUndoFixture, TrashRunKilledRightAfterAMoveIsUndone)
+{
+    const ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(u"data"_s)));
+    ASSERT_TRUE(test::RunKilledAt("trash-moved#2", [this] { TrashRun(paths); }));
+    ASSERT_FALSE(QFile::exists(paths[1]));
+    InterruptedWork::PutBack();
+    const std::optional<RunRecord> run = RunUndo::LastRun();
+    ASSERT_TRUE(run);
+    const UndoResult result = RunUndo::Undo(*run);
+    EXPECT_TRUE(result.leftAlone.isEmpty()) << result.leftAlone.join(u'\n').toStdString();
+    EXPECT_EQ(result.putBack, (QStringList{paths[1], paths[0]}));
+    ExpectAsBefore();
+    EXPECT_TRUE(QDir(dir.filePath(u"data/Trash/files"_s)).isEmpty());
+    EXPECT_TRUE(QDir(dir.filePath(u"data/Trash/info"_s)).isEmpty());
+}
+
+// The run stays to be undone when a file could not be put back, and undoing it again
+// brings that file back and leaves the others, back already, as they are.
+TEST_F(RunUndoFixture, UndoThatFailedOnAFileCanBeRunAgain)
+{
+    const ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(u"data"_s)));
+    TrashRun(paths);
+    const std::optional<RunRecord> run = RunUndo::LastRun();
+    ASSERT_TRUE(run);
+    platform::FileCalls::FailNth(platform::FileCalls::Call::RenameNoReplace, 2, EIO);
+    const UndoResult first = RunUndo::Undo(*run);
+    platform::FileCalls::ClearFailures();
+    EXPECT_EQ(first.failed, 1);
+    EXPECT_EQ(first.putBack.size(), kNames.size() - 1);
+    ASSERT_EQ(first.leftAlone.size(), 1);
+    EXPECT_TRUE(first.leftAlone[0].startsWith(paths[3] + u": could not be put back: "_s));
+
+    const std::optional<RunRecord> again = RunUndo::LastRun();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, run->id);
+    EXPECT_TRUE(again->ListLine().endsWith(u" (partly undone)"_s))
+        << again->ListLine().toStdString();
+    const UndoResult second = RunUndo::Undo(*again);
+    EXPECT_TRUE(second.leftAlone.isEmpty()) << second.leftAlone.join(u'\n').toStdString();
+    EXPECT_EQ(second.putBack, QStringList{paths[3]});
+    ExpectAsBefore();
+    EXPECT_FALSE(RunUndo::LastRun());
+}
+
+// A journal entry that cannot be flushed to disk keeps its file from being changed.
+TEST_F(RunUndoFixture, FileWhoseEntryCannotBeFlushedIsLeftAsItWas)
+{
+    platform::FileCalls::FailNth(platform::FileCalls::Call::Syncfs, 1, EIO);
+    ReplaceRun(paths, false, u"WORD"_s, true);
+    platform::FileCalls::ClearFailures();
+    EXPECT_EQ(dir.read(u"tree/"_s + kNames[0]), before[0]);
+    EXPECT_NE(dir.read(u"tree/"_s + kNames[1]), before[1]);
+    const UndoResult result = RunUndo::Undo(*RunUndo::LastRun());
+    EXPECT_TRUE(result.leftAlone.isEmpty()) << result.leftAlone.join(u'\n').toStdString();
+    ExpectAsBefore();
+}
 
 TEST_F(RunUndoFixture, OldRunsArePrunedAndCanNoLongerBeUndone)
 {
