@@ -1,5 +1,6 @@
 #include "commands/textreplace.h"
 
+#include "commands/linepartsreplacer.h"
 #include "core/textfile.h"
 #include "core/textlinereader.h"
 #include "platform/fileops.h"
@@ -12,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,6 +51,19 @@ template <typename Fold> QString Folded(QStringView text, Fold fold)
     return out;
 }
 
+// Where the search string, folded to upper case without case sensitivity, is found
+// first at or after `from`; -1 when it is not.
+qsizetype NextMatch(QStringView text, qsizetype from, QStringView foldedSearch, bool caseSensitive)
+{
+    if (caseSensitive)
+        return text.indexOf(foldedSearch, from, Qt::CaseSensitive);
+    for (qsizetype at = from; at + foldedSearch.size() <= text.size(); ++at) {
+        if (MatchesAt(text, at, foldedSearch, FoldToUpper))
+            return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool TextReplace::LineContains(QStringView line, QStringView search, bool caseSensitive)
@@ -66,27 +81,33 @@ bool TextReplace::LineContains(QStringView line, QStringView search, bool caseSe
 QString TextReplace::ReplaceInLine(QStringView line, QStringView search, QStringView replace,
                                    bool caseSensitive)
 {
-    if (search.isEmpty())
-        return line.toString();
-    const QString folded = caseSensitive ? search.toString() : Folded(search, FoldToUpper);
-    const auto identity = [](char16_t c) {
-        return c;
-    };
     QString result;
     result.reserve(line.size());
-    qsizetype at = 0;
-    while (at < line.size()) {
-        const bool match = caseSensitive ? MatchesAt(line, at, folded, identity)
-                                         : MatchesAt(line, at, folded, FoldToUpper);
-        if (match) {
-            result += replace;
-            at += folded.size();
-        } else {
-            result += line[at];
-            ++at;
-        }
-    }
+    ReplaceInPart(line, search, replace, caseSensitive, false, result);
     return result;
+}
+
+qsizetype TextReplace::ReplaceInPart(QStringView text, QStringView search, QStringView replace,
+                                     bool caseSensitive, bool more, QString &out)
+{
+    if (search.isEmpty()) {
+        out += text;
+        return text.size();
+    }
+    const QString folded = caseSensitive ? search.toString() : Folded(search, FoldToUpper);
+    // A match may begin before `decided` only; from there on, more text may complete one.
+    const qsizetype decided =
+        more ? std::max<qsizetype>(0, text.size() - search.size() + 1) : text.size();
+    qsizetype copied = 0;
+    for (qsizetype hit;
+         (hit = NextMatch(text, copied, folded, caseSensitive)) >= 0 && hit < decided;) {
+        out += text.sliced(copied, hit - copied);
+        out += replace;
+        copied = hit + folded.size();
+    }
+    const qsizetype end = std::max(copied, decided);
+    out += text.sliced(copied, end - copied);
+    return end;
 }
 
 std::optional<QString> TextReplace::ChangedLine(const QString &line, const QString &search,
@@ -134,6 +155,19 @@ struct LineRule
             return std::nullopt;
         return TextCodec::Encode(*replaced, encoding);
     }
+
+    // Replaces in a line given in parts.
+    LinePartsReplacer PartsReplacer() const
+    {
+        return LinePartsReplacer(search, replace, caseSensitive, encoding);
+    }
+};
+
+/// How much of a file is read at a time, and from what length a line is taken in parts.
+struct ReadSizes
+{
+    qsizetype piece;
+    qsizetype longLine;
 };
 
 /// What the first reading of a file found: how many lines change and the new size.
@@ -141,14 +175,43 @@ struct Scan
 {
     int changedLines = 0;
     qint64 newSize = 0;
+    std::vector<bool> longLinesChanged; ///< for each line read in parts, in file order
 };
+
+/// A line read in parts during the first reading: its old and new lengths so far.
+struct LongLineInScan
+{
+    LinePartsReplacer replacer;
+    qint64 oldSize = 0;
+    qint64 newSize = 0;
+};
+
+// Takes a part of a long line into the scan; at its last part, counts the line. Whether
+// it changes is known only then, so both its old and new lengths are kept meanwhile.
+void ScanPart(const RawLine &line, const LineRule &rule, std::optional<LongLineInScan> &longLine,
+              Scan &scan)
+{
+    if (!longLine)
+        longLine.emplace(LongLineInScan{rule.PartsReplacer()});
+    QByteArray replaced;
+    longLine->replacer.Add(line.text, !line.continues, replaced);
+    longLine->oldSize += line.text.size();
+    longLine->newSize += replaced.size();
+    if (line.continues)
+        return;
+    const bool changed = longLine->replacer.Changed();
+    scan.longLinesChanged.push_back(changed);
+    scan.changedLines += changed ? 1 : 0;
+    scan.newSize += (changed ? longLine->newSize : longLine->oldSize) + line.lineBreak.size();
+    longLine.reset();
+}
 
 // Reads the file through without keeping its text. Unchanged lines keep their bytes:
 // decoding is lossless, so their bytes are what encoding their text gives.
-std::optional<Scan> ScanFile(const QString &fileName, LineRule rule, qsizetype pieceSize,
+std::optional<Scan> ScanFile(const QString &fileName, LineRule rule, ReadSizes sizes,
                              QString *error)
 {
-    TextLineReader reader(pieceSize);
+    TextLineReader reader(sizes.piece, sizes.longLine);
     if (!reader.Open(fileName, error))
         return std::nullopt;
     rule.encoding = reader.Encoding();
@@ -156,7 +219,12 @@ std::optional<Scan> ScanFile(const QString &fileName, LineRule rule, qsizetype p
     scan.newSize = reader.Bom().size();
     RawLine line;
     QString readError;
+    std::optional<LongLineInScan> longLine;
     while (reader.Next(line, &readError)) {
+        if (line.continues || longLine) {
+            ScanPart(line, rule, longLine, scan);
+            continue;
+        }
         const std::optional<QByteArray> changed = rule.Changed(line.text);
         scan.changedLines += changed ? 1 : 0;
         scan.newSize += (changed ? changed->size() : line.text.size()) + line.lineBreak.size();
@@ -277,13 +345,14 @@ ReplacePreview PreviewInWholeFile(const QString &fileName, LineRule rule)
     return preview;
 }
 
-/// Gives the new content of a file in pieces of about `pieceSize` bytes, made from its
-/// old content line by line as it is read.
+/// Gives the new content of a file in pieces of about the piece size, made from its
+/// old content line by line, a long line part by part, as it is read.
 class ReplacedPieces
 {
 public:
-    ReplacedPieces(LineRule rule, qsizetype pieceSize, QString *error)
-        : m_rule(rule), m_reader(pieceSize), m_pieceSize(pieceSize), m_error(error)
+    ReplacedPieces(LineRule rule, ReadSizes sizes, const Scan &scan, QString *error)
+        : m_rule(rule), m_reader(sizes.piece, sizes.longLine), m_pieceSize(sizes.piece),
+          m_longLinesChanged(scan.longLinesChanged), m_error(error)
     {}
 
     bool Open(const QString &oldContent)
@@ -322,6 +391,10 @@ private:
                 m_finished = true;
                 break;
             }
+            if (line.continues || m_inLongLine) {
+                AddPart(line);
+                continue;
+            }
             const std::optional<QByteArray> changed = m_rule.Changed(line.text);
             m_out += changed ? QByteArrayView(*changed) : line.text;
             m_out += line.lineBreak;
@@ -332,9 +405,34 @@ private:
         return true;
     }
 
+    // A part of a long line: replaced in when the first reading found the line changes,
+    // else copied as it is.
+    void AddPart(const RawLine &line)
+    {
+        if (!m_inLongLine) {
+            m_inLongLine = true;
+            if (m_longLines < m_longLinesChanged.size() && m_longLinesChanged[m_longLines])
+                m_longLine.emplace(m_rule.PartsReplacer());
+            ++m_longLines;
+        }
+        if (m_longLine)
+            m_longLine->Add(line.text, !line.continues, m_out);
+        else
+            m_out += line.text;
+        if (line.continues)
+            return;
+        m_out += line.lineBreak;
+        m_longLine.reset();
+        m_inLongLine = false;
+    }
+
     LineRule m_rule;
     TextLineReader m_reader;
     qsizetype m_pieceSize;
+    const std::vector<bool> &m_longLinesChanged;
+    size_t m_longLines = 0; ///< how many lines in parts were begun
+    bool m_inLongLine = false;
+    std::optional<LinePartsReplacer> m_longLine; ///< when the line in parts changes
     QString *m_error;
     QString m_path;
     QByteArray m_out;
@@ -344,13 +442,13 @@ private:
 
 ReplaceInFileResult ReplaceInPieces(const QString &fileName, LineRule rule,
                                     const TextReplace::BeforeRewrite &beforeRewrite,
-                                    const QString &copyOfOld, qsizetype pieceSize)
+                                    const QString &copyOfOld, ReadSizes sizes)
 {
     ReplaceInFileResult result;
     const auto status = platform::StatusOf(fileName);
     if (rule.search.isEmpty() || !status || status->isDirectory)
         return result;
-    const std::optional<Scan> scan = ScanFile(fileName, rule, pieceSize, &result.error);
+    const std::optional<Scan> scan = ScanFile(fileName, rule, sizes, &result.error);
     if (!scan) {
         result.outcome = ReplaceInFileResult::ReadFailed;
         return result;
@@ -364,7 +462,7 @@ ReplaceInFileResult ReplaceInPieces(const QString &fileName, LineRule rule,
     }
     const platform::PiecesFromOld pieces =
         [&](const QString &oldContent, QString *error) -> std::optional<platform::NextPiece> {
-        auto maker = std::make_shared<ReplacedPieces>(rule, pieceSize, error);
+        auto maker = std::make_shared<ReplacedPieces>(rule, sizes, *scan, error);
         if (!maker->Open(oldContent))
             return std::nullopt;
         return [maker](QByteArrayView &piece) {
@@ -391,13 +489,14 @@ ReplaceInFileResult TextReplace::ReplaceInFile(const QString &fileName, const QS
 ReplaceInFileResult
 TextReplace::ReplaceInFileInPieces(const QString &fileName, const QString &search,
                                    const QString &replace, bool caseSensitive, qsizetype pieceSize,
-                                   const BeforeRewrite &beforeRewrite, const QString &copyOfOld)
+                                   const BeforeRewrite &beforeRewrite, const QString &copyOfOld,
+                                   qsizetype longLineSize)
 {
     // A line too long for the memory left fails its file on its own; the run goes on
     // with the next one, as the memory taken for this one is given back on the way out.
     try {
         return ReplaceInPieces(fileName, {search, replace, caseSensitive, TextEncoding::Ansi},
-                               beforeRewrite, copyOfOld, pieceSize);
+                               beforeRewrite, copyOfOld, {pieceSize, longLineSize});
     } catch (const std::bad_alloc &) {
         ReplaceInFileResult result;
         result.outcome = ReplaceInFileResult::ReadFailed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/textcodec.h"
+#include "core/textlinereader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,6 +56,14 @@ public:
     static QString ReplaceInLine(QStringView line, QStringView search, QStringView replace,
                                  bool caseSensitive);
 
+    /// Replaces as ReplaceInLine does in text that more of the line may follow, appending
+    /// the outcome to `out`. With `more`, stops where fewer units than the search string
+    /// has are left (text that the next part may make a match of) and returns where that
+    /// rest begins: the caller puts it in front of the next part. Without `more`, works
+    /// to the end and returns the text's size.
+    static qsizetype ReplaceInPart(QStringView text, QStringView search, QStringView replace,
+                                   bool caseSensitive, bool more, QString &out);
+
     /// The line with the search string replaced, or nothing when it does not pass
     /// `LineContains` or its replacement equals it (that is no change).
     static std::optional<QString> ChangedLine(const QString &line, const QString &search,
@@ -86,13 +95,15 @@ public:
                                              const QString &copyOfOld = {});
 
     /// ReplaceInFile reading the file, and writing its new content, in pieces of about
-    /// `pieceSize` bytes: memory stays of the order of the longest line plus a piece.
-    /// The file is read twice, first to learn whether and how much it changes.
-    static ReplaceInFileResult ReplaceInFileInPieces(const QString &fileName, const QString &search,
-                                                     const QString &replace, bool caseSensitive,
-                                                     qsizetype pieceSize,
-                                                     const BeforeRewrite &beforeRewrite = {},
-                                                     const QString &copyOfOld = {});
+    /// `pieceSize` bytes, and a line longer than `longLineSize` bytes in parts of about
+    /// that size: memory stays of the order of a piece and a part, however long the file
+    /// and its lines are. The file is read twice, first to learn whether and how much it
+    /// changes.
+    static ReplaceInFileResult
+    ReplaceInFileInPieces(const QString &fileName, const QString &search, const QString &replace,
+                          bool caseSensitive, qsizetype pieceSize,
+                          const BeforeRewrite &beforeRewrite = {}, const QString &copyOfOld = {},
+                          qsizetype longLineSize = TextLineReader::kDefaultLongLineSize);
 };
 
 } // namespace quarrix

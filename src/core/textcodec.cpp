@@ -47,6 +47,17 @@ QByteArray TextCodec::Bom(TextEncoding encoding)
     return {};
 }
 
+bool TextCodec::IsCharacterBoundary(QByteArrayView bytes, qsizetype at, TextEncoding encoding)
+{
+    if (!IsUtf16(encoding))
+        return platform::IsAnsiCharacterBoundary(bytes, at);
+    if (at % 2 != 0)
+        return false;
+    if (at < 2 || !QChar::isHighSurrogate(UnitAt(bytes, at - 2, encoding)))
+        return true;
+    return at + 2 <= bytes.size() && !QChar::isLowSurrogate(UnitAt(bytes, at, encoding));
+}
+
 void TextCodec::DecodeAppend(QByteArrayView bytes, TextEncoding encoding, QString &out)
 {
     if (!IsUtf16(encoding)) {

@@ -36,6 +36,28 @@ public:
     {
         return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
     }
+    /// The code unit at byte offset `at`: two bytes of UTF-16 text, else one byte.
+    static char16_t UnitAt(QByteArrayView bytes, qsizetype at, TextEncoding encoding)
+    {
+        const auto byte = [bytes](qsizetype i) {
+            return char16_t(static_cast<unsigned char>(bytes[i]));
+        };
+        switch (encoding) {
+        case TextEncoding::Utf16LE:
+            return char16_t(byte(at) | (byte(at + 1) << 8));
+        case TextEncoding::Utf16BE:
+            return char16_t((byte(at) << 8) | byte(at + 1));
+        case TextEncoding::Ansi:
+        case TextEncoding::Utf8:
+            break;
+        }
+        return byte(at);
+    }
+    /// Whether text bytes (without byte-order mark) may be cut before byte `at` so that
+    /// the two sides decode on their own to the text of the whole: never inside a
+    /// character's bytes, nor between the two units of a surrogate pair. Bytes after the
+    /// end of `bytes` count as not known yet, so a cut they could make wrong is none.
+    static bool IsCharacterBoundary(QByteArrayView bytes, qsizetype at, TextEncoding encoding);
 };
 
 } // namespace quarrix

@@ -9,7 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace quarrix {
 
-TextLineReader::TextLineReader(qsizetype pieceSize) : m_pieceSize(std::max<qsizetype>(1, pieceSize))
+TextLineReader::TextLineReader(qsizetype pieceSize, qsizetype longLineSize)
+    : m_pieceSize(std::max<qsizetype>(1, pieceSize)),
+      m_longLineSize(std::max<qsizetype>(1, longLineSize))
 {}
 
 bool TextLineReader::Open(const QString &path, QString *error)
@@ -28,19 +30,7 @@ bool TextLineReader::Open(const QString &path, QString *error)
 
 char16_t TextLineReader::UnitAt(qsizetype at) const
 {
-    const auto byte = [this](qsizetype i) {
-        return char16_t(static_cast<unsigned char>(m_buffer[i]));
-    };
-    switch (m_encoding) {
-    case TextEncoding::Utf16LE:
-        return char16_t(byte(at) | (byte(at + 1) << 8));
-    case TextEncoding::Utf16BE:
-        return char16_t((byte(at) << 8) | byte(at + 1));
-    case TextEncoding::Ansi:
-    case TextEncoding::Utf8:
-        break;
-    }
-    return byte(at);
+    return TextCodec::UnitAt(m_buffer, at, m_encoding);
 }
 
 // The offset of the first CR or LF unit in [from, end), else `end`.
@@ -90,15 +80,21 @@ bool TextLineReader::Next(RawLine &line, QString *error)
         const qsizetype at = FindBreak(scanned, whole);
         // A CR at the end of what was read may be the first half of a CR LF.
         const bool crMayContinue = at + unit == whole && !m_atEnd && UnitAt(at) == u'\r';
-        if (at < whole && !crMayContinue) {
+        const bool broken = at < whole && !crMayContinue;
+        if (broken && at - m_start <= m_longLineSize) {
             qsizetype length = unit;
             if (UnitAt(at) == u'\r' && at + unit < whole && UnitAt(at + unit) == u'\n')
                 length += unit;
             line.text = QByteArrayView(m_buffer).sliced(m_start, at - m_start);
             line.lineBreak = QByteArrayView(m_buffer).sliced(at, length);
+            line.continues = false;
             m_start = at + length;
             return true;
         }
+        // A part of a long line leaves at least its last unit to the line's next
+        // RawLine, unless the break follows.
+        if (at - m_start > m_longLineSize && TakePart(line, whole, broken ? at : at - unit))
+            return true;
         if (m_atEnd)
             return TakeLastLine(line);
         scanned = at - m_start; // kept relative: reading moves the unread bytes forward
@@ -106,6 +102,32 @@ bool TextLineReader::Next(RawLine &line, QString *error)
             return false;
         scanned += m_start;
     }
+}
+
+// Gives the next part of a long line: about the long-line size, ending at the last
+// character boundary before that, or after the first character when that alone is
+// longer; the cut is at `lastCut` at the latest. False when no boundary is known yet.
+bool TextLineReader::TakePart(RawLine &line, qsizetype textEnd, qsizetype lastCut)
+{
+    const qsizetype unit = UnitSize();
+    const QByteArrayView bytes = QByteArrayView(m_buffer).sliced(m_start, textEnd - m_start);
+    const qsizetype last = lastCut - m_start;
+    const qsizetype wanted = std::min(last, std::max(unit, m_longLineSize / unit * unit));
+    qsizetype cut = wanted;
+    while (cut > 0 && !TextCodec::IsCharacterBoundary(bytes, cut, m_encoding))
+        cut -= unit;
+    if (cut <= 0) {
+        cut = std::max(wanted, qsizetype(0)) + unit;
+        while (cut <= last && !TextCodec::IsCharacterBoundary(bytes, cut, m_encoding))
+            cut += unit;
+        if (cut > last)
+            return false;
+    }
+    line.text = bytes.first(cut);
+    line.lineBreak = {};
+    line.continues = true;
+    m_start += cut;
+    return true;
 }
 
 // At the end of the file: what follows the last break is a line without one, but for
@@ -119,6 +141,7 @@ bool TextLineReader::TakeLastLine(RawLine &line)
     m_tail = m_buffer.sliced(m_start + text);
     line.text = QByteArrayView(m_buffer).sliced(m_start, text);
     line.lineBreak = {};
+    line.continues = false;
     m_start = m_buffer.size();
     return text > 0;
 }

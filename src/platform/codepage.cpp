@@ -41,7 +41,47 @@ int ValidSequenceLength(const unsigned char *p, qsizetype left, char32_t &code)
     return 0;
 }
 
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// How many bytes a valid sequence with this lead byte has; 1 for a byte decoded alone.
+int SequenceLengthOfLead(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
 } // namespace
+
+bool IsAnsiCharacterBoundary(QByteArrayView bytes, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (at < n && !IsContinuation(p[at]))
+        return true; // a sequence spanning the cut would go on with this byte
+    // Only the nearest lead byte within a sequence's length before the cut can start
+    // one that spans it; continuation bytes without one decode alone.
+    for (qsizetype k = 1; k <= 3 && at - k >= 0; ++k) {
+        const qsizetype lead = at - k;
+        if (IsContinuation(p[lead]))
+            continue;
+        const int length = SequenceLengthOfLead(p[lead]);
+        if (length <= k)
+            return true;
+        if (lead + length > n)
+            return false;
+        char32_t code = 0;
+        return ValidSequenceLength(p + lead, n - lead, code) == 0;
+    }
+    return true;
+}
 
 void AnsiDecodeAppend(QByteArrayView bytes, QString &out)
 {

@@ -27,4 +27,10 @@ inline QByteArray EncodePath(QStringView path)
 /// Appends the decoded bytes to `out`, reusing its capacity (for hot loops).
 void AnsiDecodeAppend(QByteArrayView bytes, QString &out);
 
+/// Whether the bytes may be cut before the byte at `at` so that decoding the two sides
+/// one after the other gives the text that decoding them together gives: no valid
+/// sequence spans the cut. A sequence that the bytes after the end of `bytes`, not known
+/// yet, could complete across the cut counts as spanning it.
+bool IsAnsiCharacterBoundary(QByteArrayView bytes, qsizetype at);
+
 } // namespace quarrix::platform

@@ -193,3 +193,29 @@ TEST(StreamedReplace, AFileLargerThanTheMemoryLeftIsReplaced)
     EXPECT_EQ(dir.read(u"large.txt"_s), (plain + "a dog and another dog\r\n").repeated(blocks));
 #endif
 }
+
+// A line many times longer than the memory left is replaced in parts. Run in a child,
+// whose address space is limited.
+TEST(StreamedReplace, ALineLongerThanTheMemoryLeftIsReplaced)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
+#else
+    quarrix::test::TempDir dir;
+    const QByteArray block = QByteArray(61, 'x') + "cat";
+    const qsizetype blocks = 64 * 1024 * 1024 / block.size();
+    const QString large = dir.write(u"one line.txt"_s, block.repeated(blocks));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        quarrix::test::LimitAddressSpace(24 * 1024);
+        const ReplaceInFileResult done =
+            TextReplace::ReplaceInFile(large, u"cat"_s, u"\u732b"_s, true);
+        ::_exit(done.outcome == ReplaceInFileResult::Replaced && done.changedLines == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read(u"one line.txt"_s), (QByteArray(61, 'x') + "\xE7\x8C\xAB").repeated(blocks));
+#endif
+}

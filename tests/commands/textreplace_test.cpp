@@ -135,7 +135,9 @@ TEST(TextReplace, ReadAndWriteFailuresAreReported)
 }
 
 // Under a memory limit a file too large to replace in fails on its own, and the next
-// file is still replaced. Run in a child, whose address space is limited.
+// file is still replaced. Run in a child, whose address space is limited. The large
+// file's one line is worked on whole (the long-line size above its length), as a line
+// in parts would fit.
 TEST(TextReplace, AFileTooLargeForTheMemoryLeftFailsAlone)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -147,7 +149,9 @@ TEST(TextReplace, AFileTooLargeForTheMemoryLeftFailsAlone)
     const pid_t child = ::fork();
     if (child == 0) {
         quarrix::test::LimitAddressSpace(96 * 1024);
-        const ReplaceInFileResult failed = TextReplace::ReplaceInFile(large, u"a"_s, u"bb"_s, true);
+        const ReplaceInFileResult failed = TextReplace::ReplaceInFileInPieces(
+            large, u"a"_s, u"bb"_s, true, quarrix::TextLineReader::kDefaultPieceSize, {}, {},
+            64 * 1024 * 1024);
         const ReplaceInFileResult done = TextReplace::ReplaceInFile(small, u"a"_s, u"bb"_s, true);
         const bool ok = failed.outcome == ReplaceInFileResult::ReadFailed &&
                         failed.error.contains(u"not enough memory"_s) &&
