@@ -93,7 +93,10 @@ bool RunJournal::Start(QString *error)
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
-    if (m_fd < 0 || !Append(RunRecord::HeaderLines(m_command, m_folders, m_options))) {
+    // The run file's name lasts a crash from here on; its lines last one as each batch
+    // of entries is flushed.
+    if (m_fd < 0 || !Append(RunRecord::HeaderLines(m_command, m_folders, m_options)) ||
+        !platform::SyncDirectory(RunStore::RunsFolder())) {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
@@ -156,6 +159,7 @@ bool RunJournal::Prepare(const QStringList &paths, const Planner &plan, QString 
         return false;
     QByteArray lines;
     qint64 kept = 0;
+    bool copiesMade = false;
     bool firstReady = false;
     for (qsizetype i = 0; i < paths.size() && i < kBatchFiles && kept < kBatchBytes; ++i) {
         const QString &path = paths[i];
@@ -170,10 +174,18 @@ bool RunJournal::Prepare(const QStringList &paths, const Planner &plan, QString 
             continue;
         firstReady = firstReady || i == 0;
         kept += entry->before ? entry->before->size : 0;
+        // A replace's store copy is made by the job itself (CopyToKeep).
+        copiesMade =
+            copiesMade || (entry->kept == KeptIn::Store && entry->action != RunAction::Replace);
         lines += RunRecord::EntryLine(*entry);
         m_pending.insert(path, *entry);
     }
-    if (!Append(lines) || !RunStore::FlushAll(m_fd)) {
+    // Copies written into the store need their whole file system flushed; entries alone
+    // only the run file, which costs far less while other files are being written.
+    const auto flushed = [this, copiesMade] {
+        return copiesMade ? RunStore::FlushAll(m_fd) : platform::FileCalls::Fsync(m_fd) == 0;
+    };
+    if (!Append(lines) || !flushed()) {
         for (const QString &path : paths.first(std::min<qsizetype>(paths.size(), kBatchFiles)))
             m_pending.remove(path);
         return platform::FailOperation(error, u"write the run journal", m_file);

@@ -194,7 +194,8 @@ TEST_F(RunUndoFixture, UndoThatFailedOnAFileCanBeRunAgain)
 // A journal entry that cannot be flushed to disk keeps its file from being changed.
 TEST_F(RunUndoFixture, FileWhoseEntryCannotBeFlushedIsLeftAsItWas)
 {
-    platform::FileCalls::FailNth(platform::FileCalls::Call::Syncfs, 1, EIO);
+    // The first flush of the run is that of its first batch of entries.
+    platform::FileCalls::FailNth(platform::FileCalls::Call::Fsync, 1, EIO);
     ReplaceRun(paths, false, u"WORD"_s, true);
     platform::FileCalls::ClearFailures();
     EXPECT_EQ(dir.read(u"tree/"_s + kNames[0]), before[0]);
@@ -274,7 +275,8 @@ TEST_F(RunUndoFixture, WithoutBackupsTheOldFileItselfIsKeptWhereItIsReplaced)
 // cannot reach.
 TEST_F(RunUndoFixture, AFailedRewriteLeavesTheStoreACopyOfItsOwn)
 {
-    platform::FileCalls::FailNth(platform::FileCalls::Call::Fsync, 1, EIO);
+    // The run's first flush is that of its entries, the second that of the new content.
+    platform::FileCalls::FailNth(platform::FileCalls::Call::Fsync, 2, EIO);
     ReplaceRun({paths[0]}, false, u"WORD"_s);
     platform::FileCalls::ClearFailures();
 
