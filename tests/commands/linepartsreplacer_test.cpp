@@ -1,6 +1,7 @@
 #include "commands/textreplace.h"
 #include "support/addressspacelimit.h"
 #include "support/tempdir.h"
+#include "support/utf16bytes.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,17 +22,7 @@ struct PartsCase
     bool caseSensitive;
 };
 
-QByteArray Utf16(const QString &text, bool bigEndian)
-{
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xFF);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    }
-    return out;
-}
+using quarrix::test::Utf16;
 
 const QString kCat = u"\U0001F408"_s; // a surrogate pair in UTF-16, four bytes in UTF-8
 

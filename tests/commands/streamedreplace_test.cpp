@@ -2,6 +2,7 @@
 #include "core/textfile.h"
 #include "support/addressspacelimit.h"
 #include "support/tempdir.h"
+#include "support/utf16bytes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -43,17 +44,7 @@ QByteArray WholeFileResult(const QString &path, const StreamCase &c, int &change
     return TextFile::Serialize(*content);
 }
 
-QByteArray Utf16(const QString &text, bool bigEndian)
-{
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xFF);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    }
-    return out;
-}
+using quarrix::test::Utf16;
 
 QByteArray WithNul(const char *text, qsizetype size)
 {

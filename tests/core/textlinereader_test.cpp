@@ -1,6 +1,7 @@
 #include "core/textcodec.h"
 #include "core/textlinereader.h"
 #include "support/tempdir.h"
+#include "support/utf16bytes.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -12,17 +13,7 @@ using quarrix::TextLineReader;
 
 namespace {
 
-QByteArray Utf16(const QString &text, bool bigEndian)
-{
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xFF);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    }
-    return out;
-}
+using quarrix::test::Utf16;
 
 /// What a reader gave: each line's text decoded from its parts, the offsets in the
 /// decoded line where it was cut, and every byte it handed out.
